@@ -1,0 +1,1 @@
+// The keyed-file and text-file drivers live here.

@@ -1,0 +1,1 @@
+// Execution contexts, windows, controls and events live here.
