@@ -1,2 +1,15 @@
-// Process entry.
-int main() { return 0; }
+// Process entry. The command line is not ours to read: the program takes no arguments.
+#include "runtime/ui/single_instance.h"
+#include "runtime/ui/ui.h"
+#include "shell/globals.h"
+#include "shell/procedures.h"
+
+int main()
+{
+    // A later start only brings the running copy forward: no globals, no window, no file.
+    if (!zrt::ClaimSingleInstance())
+        return 0;
+    InitGlobalData();
+    zrt::RunMain(Main);
+    return 0;
+}

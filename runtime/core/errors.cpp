@@ -45,6 +45,7 @@ std::string ErrorText(int code)
     case 0: return "No error";
     case ErrFileNotFound: return "File Not Found";
     case ErrAccessDenied: return "Access Denied";
+    case ErrEntryNotFound: return "Entry Not Found";
     case ErrRecordNotFound: return "Record Not Available";
     case ErrNotOpen: return "File Not Open";
     case ErrDuplicateKey: return "Creates Duplicate Key";

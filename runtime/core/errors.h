@@ -7,6 +7,7 @@ namespace zrt {
 enum ErrorCode : int {
     NoError = 0,
     ErrFileNotFound = 2,
+    ErrEntryNotFound = 30,   // a queue has no entry at that position
     ErrAccessDenied = 5,
     ErrRecordNotFound = 33,  // also: no further record at either end of a key order
     ErrDuplicateKey = 40,

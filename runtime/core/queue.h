@@ -26,6 +26,8 @@ public:
     // valid until the next call. The entry buffer itself is not touched. Empty when n is out of range.
     const Fields& peek(int n) const;
     const Fields& bufferFields() const { return fields_; }
+    // Bytes of entry content held (what the queue costs beyond its bookkeeping).
+    std::size_t bytes() const;
 
 protected:
     QueueBase(void* buffer, std::size_t size, const Fields& fields);

@@ -1,5 +1,7 @@
 #include "runtime/core/text.h"
 
+#include <QString>
+
 namespace zrt {
 
 std::size_t Utf8FitLength(std::string_view text, std::size_t max)
@@ -23,20 +25,26 @@ std::string_view TrimRight(std::string_view text)
 
 std::string Upper(std::string_view text)
 {
-    std::string out(text);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(out[i]);
-        if (c >= 'a' && c <= 'z') {
-            out[i] = static_cast<char>(c - 32);
-        } else if (c == 0xC3 && i + 1 < out.size()) {
-            // Latin-1 supplement small letters U+00E0..U+00FE (but not U+00F7) map 0x20 down.
-            unsigned char d = static_cast<unsigned char>(out[i + 1]);
-            if (d >= 0xA0 && d <= 0xBE && d != 0xB7)
-                out[i + 1] = static_cast<char>(d - 0x20);
-            ++i;
-        }
+    bool ascii = true;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) { ascii = false; break; }
+    if (ascii) {
+        std::string out(text);
+        for (char& c : out)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        return out;
     }
-    return out;
+    // Qt's conversion would replace invalid bytes with U+FFFD; a name with a stray byte keeps it.
+    QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QByteArray back = s.toUtf8();
+    if (std::string_view(back.constData(), static_cast<std::size_t>(back.size())) != text) {
+        std::string out(text);
+        for (char& c : out)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        return out;
+    }
+    QByteArray up = s.toUpper().toUtf8();
+    return std::string(up.constData(), static_cast<std::size_t>(up.size()));
 }
 
 }  // namespace zrt

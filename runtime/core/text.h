@@ -17,7 +17,8 @@ namespace zrt {
 std::size_t Utf8FitLength(std::string_view text, std::size_t max);
 // Text without its trailing blanks.
 std::string_view TrimRight(std::string_view text);
-std::string Upper(std::string_view text);  // ASCII letters and the common Latin-1 letters in UTF-8
+// Upper case of UTF-8 text by the Unicode rules ("émile" -> "ÉMILE"); invalid bytes stay as they are.
+std::string Upper(std::string_view text);
 
 template <std::size_t N>
 struct FixedString {
@@ -72,5 +73,13 @@ struct CString {
     std::string str() const { return std::string(view()); }
     bool operator==(std::string_view o) const { return view() == o; }
 };
+
+// Concatenation uses a fixed text without its trailing blanks ("Notes for " + PEO.FIRSTNAME + ...).
+template <std::size_t N>
+std::string operator+(const FixedString<N>& a, std::string_view b) { return a.str().append(b); }
+template <std::size_t N>
+std::string operator+(std::string_view a, const FixedString<N>& b) { return std::string(a).append(b.view()); }
+template <std::size_t N, std::size_t M>
+std::string operator+(const FixedString<N>& a, const FixedString<M>& b) { return a.str().append(b.view()); }
 
 }  // namespace zrt

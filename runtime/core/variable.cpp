@@ -62,7 +62,7 @@ void VarRef::setScaled(std::int64_t v) const
     case VarType::Short: *static_cast<std::int16_t*>(ptr) = static_cast<std::int16_t>(v); break;
     case VarType::Long: *static_cast<std::int32_t*>(ptr) = static_cast<std::int32_t>(v); break;
     case VarType::Real: *static_cast<double*>(ptr) = static_cast<double>(v); break;
-    case VarType::Decimal: *static_cast<std::int64_t*>(ptr) = v % Pow10(digits); break;
+    case VarType::Decimal: *static_cast<std::int64_t*>(ptr) = ClampToDigits(v, digits); break;
     case VarType::Text:
     case VarType::CString: setText(ScaledToText(v, 0)); break;
     case VarType::Queue: break;

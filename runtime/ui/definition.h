@@ -11,6 +11,7 @@
 // in menu order; unnamed ones get none.
 // This header uses no Qt type, so the model and its loader test without a display.
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,15 @@ struct Rect {
     std::optional<int> x, y, width, height;
 };
 
+// The type and size of the variable a control shows, as the definition records it, so that a
+// binding can be checked against it. Memo is a blank-padded text area of `size` bytes.
+enum class VarKind { None, Text, CString, Byte, Short, Long, Decimal, Memo, Queue };
+struct VariableDef {
+    VarKind type = VarKind::None;  // None: the control shows no variable
+    int size = 0;                  // text, cstring, memo: bytes
+    int digits = 0, places = 0;    // decimal
+};
+
 struct HotKey {
     int code = 0;  // runtime key code: 0x2D Insert, 0x2E Delete, 0x0D Enter; 0x200 Ctrl, 0x100 Shift, 0x400 Alt added
 };
@@ -69,6 +79,7 @@ struct ControlDef {
     Colour colour;                   // line; display/string text colour shortcut is font.colour
     bool hidden = false, disabled = false;
     bool upper = false;              // entry: upper-case what is typed
+    VariableDef var;                 // display, entry, text, spin, check, option, list, report display
     std::vector<ControlDef> controls;  // group, option group (radios and others)
 };
 
@@ -122,6 +133,11 @@ struct StructureDef {
     std::vector<const ControlDef*> numbered() const;
 };
 
+// Thrown by FindDefinition; what() is DefinitionError::text().
+struct DefinitionFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 struct DefinitionError {
     std::string file;
     std::string where;    // label and control, e.g. "PEOEDIT$FORMWINDOW / ?PEO:LASTNAME"
@@ -146,5 +162,10 @@ std::vector<std::string> AllModules();  // every module in the definition folder
 
 // Applies the numbering rule to a structure (used by the loader; exposed for tests).
 void NumberStructure(StructureDef& s);
+
+// Resource path of an icon or picture named in a definition: "CLOCK.ICO" and the built-in
+// tool-bar images "0x7F82" (first page) and "0x7F85" (last page) live under ":/windows/icons";
+// any other name (a picture file chosen at run time) is returned unchanged.
+std::string IconPath(const std::string& icon);
 
 }  // namespace zrt

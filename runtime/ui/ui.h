@@ -8,6 +8,7 @@
 #include "runtime/core/variable.h"
 #include "runtime/ui/definition.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -63,6 +64,10 @@ public:
     Frame& operator=(const Frame&) = delete;
     // Runs body; returns normally when body returns or when LeaveFrame was called inside it.
     void run(const std::function<void()>& body);
+
+private:
+    std::size_t windowsBefore_ = 0;
+    bool busyBefore_ = false;
 };
 [[noreturn]] void LeaveFrame();
 void EndProcedure();  // ends the current procedure's bookkeeping; its windows are disposed
@@ -80,6 +85,8 @@ using WindowHandle = int;  // 0 = none
 // current window (shown by ActivateWindow). A missing binding for a control that shows a
 // variable is an error reported with the module, label and control.
 WindowHandle OpenWindow(const std::string& module, const std::string& label, const Bindings& bindings = {});
+// The same from a definition already in memory (numbered by NumberStructure or by hand).
+WindowHandle OpenWindow(const StructureDef& definition, const Bindings& bindings = {});
 void ActivateWindow(WindowHandle w = 0);  // shows it and gives it the focus; 0 = current
 void CloseWindow(WindowHandle w = 0);     // the event loop ends afterwards
 void DisposeWindow(WindowHandle w = 0);

@@ -1,0 +1,573 @@
+// The file API over the drivers: record buffers, positions, the current record, sequential
+// reading state, LastError, and keeping execution contexts out of each other's transactions.
+#include "runtime/files/files.h"
+
+#include "runtime/core/context.h"
+#include "runtime/files/driver.h"
+#include "runtime/files/text_driver.h"
+
+#include <algorithm>
+#include <climits>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+namespace zrt {
+
+using namespace driver;
+
+namespace {
+
+constexpr int kQuickScanBatch = 32;
+constexpr std::size_t kMaxPosition = 255;
+
+struct FileState {
+    bool open = false;
+    std::optional<std::int64_t> current;  // identity of the current record
+    int key = -1;                         // order of sequential reads; -1 identity order
+    std::optional<Bound> bound;           // where the next read starts; none: at an end
+    bool quickScan = false;
+    std::deque<StoredRecord> ahead;       // records fetched ahead in `aheadDir` while quick scanning
+    Direction aheadDir = Direction::Forward;
+    std::unique_ptr<text::Reader> reader;
+};
+
+std::unordered_map<const File*, FileState>& States()
+{
+    static auto* s = new std::unordered_map<const File*, FileState>;
+    return *s;
+}
+FileState& StateOf(const File& f) { return States()[&f]; }
+
+int g_transactionOwner = -1;  // the execution context whose transaction is open, -1 none
+std::vector<const File*> g_transactionFiles;
+std::chrono::milliseconds g_lockWait{10000};
+
+// A context waits here while another context's transaction is open on our one connection; it
+// yields, so every other window (and that transaction's own message box) keeps running.
+void WaitForTurn()
+{
+    while (g_transactionOwner >= 0 && g_transactionOwner != CurrentContextId())
+        YieldWhileWaiting();
+}
+
+void Report(const Status& st)
+{
+    if (st.code == ErrDriver)
+        SetDriverError(st.text, st.driverCode);
+    else
+        SetLastError(st.code);
+}
+
+const unsigned char* Bytes(const File& f) { return static_cast<const unsigned char*>(f.buffer); }
+unsigned char* Bytes(File& f) { return static_cast<unsigned char*>(f.buffer); }
+
+std::int64_t ReadInt(const unsigned char* p, FieldType t)
+{
+    switch (t) {
+    case FieldType::Byte: return p[0];
+    case FieldType::Short: {
+        PackedShort v;
+        std::memcpy(v.bytes, p, 2);
+        return v.get();
+    }
+    case FieldType::Long: {
+        PackedLong v;
+        std::memcpy(v.bytes, p, 4);
+        return v.get();
+    }
+    case FieldType::Text: break;
+    }
+    return 0;
+}
+
+void WriteInt(unsigned char* p, FieldType t, std::int64_t value)
+{
+    switch (t) {
+    case FieldType::Byte: p[0] = static_cast<unsigned char>(value); break;
+    case FieldType::Short: std::memcpy(p, PackedShort(static_cast<std::int16_t>(value)).bytes, 2); break;
+    case FieldType::Long: std::memcpy(p, PackedLong(static_cast<std::int32_t>(value)).bytes, 4); break;
+    case FieldType::Text: break;
+    }
+}
+
+void WriteText(char* p, std::size_t size, std::string_view text)
+{
+    std::size_t n = Utf8FitLength(text, size);
+    std::memcpy(p, text.data(), n);
+    std::memset(p + n, ' ', size - n);
+}
+
+Row RowFromBuffer(const File& f)
+{
+    Row row;
+    row.reserve(f.fields.size() + 1);
+    for (const auto& fd : f.fields) {
+        const unsigned char* p = Bytes(f) + fd.offset;
+        if (fd.type == FieldType::Text)
+            row.emplace_back(std::string(TrimRight({reinterpret_cast<const char*>(p), fd.size})));
+        else
+            row.emplace_back(ReadInt(p, fd.type));
+    }
+    if (f.memo) row.emplace_back(std::string(TrimRight({f.memo, f.memoSize})));
+    return row;
+}
+
+void BufferFromRow(File& f, const Row& row)
+{
+    for (std::size_t i = 0; i < f.fields.size(); ++i) {
+        const auto& fd = f.fields[i];
+        unsigned char* p = Bytes(f) + fd.offset;
+        if (fd.type == FieldType::Text)
+            WriteText(reinterpret_cast<char*>(p), fd.size, std::get<std::string>(row[i]));
+        else
+            WriteInt(p, fd.type, std::get<std::int64_t>(row[i]));
+    }
+    if (f.memo) WriteText(f.memo, f.memoSize, std::get<std::string>(row[f.fields.size()]));
+}
+
+std::vector<int> ComponentFields(const File& f, int key)
+{
+    std::vector<int> idx;
+    if (key < 0) return idx;
+    for (const auto& c : f.keys[static_cast<std::size_t>(key)].components)
+        for (std::size_t i = 0; i < f.fields.size(); ++i)
+            if (f.fields[i].name == c) idx.push_back(static_cast<int>(i));
+    return idx;
+}
+
+Row KeyValues(const File& f, int key, const Row& row)
+{
+    Row values;
+    for (int i : ComponentFields(f, key)) values.push_back(row[static_cast<std::size_t>(i)]);
+    return values;
+}
+
+// A position: every key component (texts as length:bytes, numbers in decimal), each followed by
+// '|', then '#' and the record's identity. Self-delimiting, so any text survives.
+std::string EncodePosition(const Row& keyValues, std::int64_t id)
+{
+    std::string p;
+    for (const auto& v : keyValues) {
+        if (auto* t = std::get_if<std::string>(&v))
+            p += std::to_string(t->size()) + ":" + *t;
+        else
+            p += std::to_string(std::get<std::int64_t>(v));
+        p += '|';
+    }
+    return p + "#" + std::to_string(id);
+}
+
+std::optional<std::int64_t> ParseNumber(std::string_view s, std::size_t& at, char end)
+{
+    std::size_t start = at;
+    if (at < s.size() && s[at] == '-') ++at;
+    while (at < s.size() && s[at] >= '0' && s[at] <= '9') ++at;
+    if (at == start || (at == start + 1 && s[start] == '-')) return std::nullopt;
+    std::string digits(s.substr(start, at - start));
+    if (end) {
+        if (at >= s.size() || s[at] != end) return std::nullopt;
+        ++at;
+    } else if (at != s.size()) {
+        return std::nullopt;
+    }
+    try {
+        return std::stoll(digits);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Bound> DecodePosition(const File& f, int key, std::string_view position)
+{
+    std::string_view s = TrimRight(position);
+    std::size_t at = 0;
+    Bound b;
+    for (int i : ComponentFields(f, key)) {
+        if (f.fields[static_cast<std::size_t>(i)].type == FieldType::Text) {
+            auto len = ParseNumber(s, at, ':');
+            if (!len || *len < 0 || at + static_cast<std::size_t>(*len) >= s.size()) return std::nullopt;
+            b.keyValues.emplace_back(std::string(s.substr(at, static_cast<std::size_t>(*len))));
+            at += static_cast<std::size_t>(*len);
+            if (s[at++] != '|') return std::nullopt;
+        } else {
+            auto v = ParseNumber(s, at, '|');
+            if (!v) return std::nullopt;
+            b.keyValues.emplace_back(*v);
+        }
+    }
+    if (at >= s.size() || s[at++] != '#') return std::nullopt;
+    auto id = ParseNumber(s, at, 0);
+    if (!id) return std::nullopt;
+    b.id = *id;
+    b.inclusive = true;
+    return b;
+}
+
+bool RequireOpen(const File& f, FileState& st)
+{
+    bool open = f.driver == DriverKind::Text ? (st.reader && st.reader->isOpen()) : st.open;
+    if (!open) SetLastError(ErrNotOpen);
+    return open;
+}
+
+void Take(File& f, FileState& st, const StoredRecord& r)
+{
+    BufferFromRow(f, r.row);
+    st.current = r.id;
+    st.bound = Bound{KeyValues(f, st.key, r.row), r.id, false};
+}
+
+void ReadNext(File& f, Direction dir)
+{
+    WaitForTurn();
+    auto& st = StateOf(f);
+    if (!RequireOpen(f, st)) return;
+    if (f.driver == DriverKind::Text) {
+        std::string line;
+        if (dir == Direction::Backward || !st.reader->next(f.recordSize, line)) {
+            SetLastError(ErrRecordNotFound);
+            return;
+        }
+        WriteText(static_cast<char*>(f.buffer), f.recordSize, line);
+        ClearLastError();
+        return;
+    }
+    if (st.quickScan && !st.ahead.empty() && st.aheadDir == dir) {
+        StoredRecord r = std::move(st.ahead.front());
+        st.ahead.pop_front();
+        Take(f, st, r);
+        ClearLastError();
+        return;
+    }
+    st.ahead.clear();
+    std::vector<StoredRecord> got;
+    Status s = Keyed().read(f, st.key, dir, st.bound, st.quickScan ? kQuickScanBatch : 1, got);
+    if (!s.ok()) return Report(s);
+    if (got.empty()) return SetLastError(ErrRecordNotFound);
+    Take(f, st, got.front());
+    if (st.quickScan) {
+        st.ahead.assign(std::make_move_iterator(got.begin() + 1), std::make_move_iterator(got.end()));
+        st.aheadDir = dir;
+    }
+    ClearLastError();
+}
+
+void Reposition(File& f, int key, std::optional<Bound> bound)
+{
+    auto& st = StateOf(f);
+    st.key = key;
+    st.bound = std::move(bound);
+    st.ahead.clear();
+}
+
+}  // namespace
+
+// ---- Opening and closing --------------------------------------------------------------------
+void FileOpen(File& f, int access)
+{
+    WaitForTurn();
+    auto& st = StateOf(f);
+    if (f.driver == DriverKind::Text) {
+        if (st.reader && st.reader->isOpen()) return SetLastError(ErrAlreadyOpen);
+        std::string name = f.nameVar.ptr ? f.nameVar.text() : std::string();
+        if (name.empty()) return SetLastError(ErrFileNotFound);
+        st.reader = std::make_unique<text::Reader>();
+        int rc = st.reader->open(name, (access & 0xF0) == 0x10);
+        if (rc == ErrDriver) return SetDriverError(st.reader->error(), "0");
+        return SetLastError(rc);
+    }
+    if (st.open) return SetLastError(ErrAlreadyOpen);
+    Status s = Keyed().open(f);
+    if (s.ok()) {
+        st.open = true;
+        st.current.reset();
+        Reposition(f, -1, std::nullopt);
+    }
+    Report(s);
+}
+
+void FileCreate(File& f)
+{
+    WaitForTurn();
+    if (f.driver == DriverKind::Text) return SetLastError(ErrAccessDenied);
+    Report(Keyed().create(f));
+}
+
+void FileBuildKeys(File& f)
+{
+    WaitForTurn();
+    if (f.driver == DriverKind::Text) return ClearLastError();
+    Report(Keyed().buildKeys(f));
+}
+
+void CloseFile(File& f)
+{
+    WaitForTurn();
+    auto& st = StateOf(f);
+    if (f.driver == DriverKind::Text) {
+        if (st.reader) st.reader->close();
+        return ClearLastError();
+    }
+    if (!st.open) return ClearLastError();
+    if (g_transactionOwner >= 0 &&
+        std::find(g_transactionFiles.begin(), g_transactionFiles.end(), &f) != g_transactionFiles.end())
+        return SetDriverError("the file takes part in an open transaction", "0");
+    Status s = Keyed().close(f);
+    st = FileState{};
+    Report(s);
+}
+
+// ---- Order and position ---------------------------------------------------------------------
+void FileSet(File& f)
+{
+    WaitForTurn();
+    auto& st = StateOf(f);
+    if (!RequireOpen(f, st)) return;
+    if (f.driver == DriverKind::Text)
+        st.reader->rewind();
+    else
+        Reposition(f, -1, std::nullopt);
+    ClearLastError();
+}
+
+void SetKeyOrder(const Key& key)
+{
+    WaitForTurn();
+    auto& st = StateOf(*key.file);
+    if (!RequireOpen(*key.file, st)) return;
+    Reposition(*key.file, key.index, std::nullopt);
+    ClearLastError();
+}
+
+void SetKeyValue(const Key& key)
+{
+    WaitForTurn();
+    File& f = *key.file;
+    auto& st = StateOf(f);
+    if (!RequireOpen(f, st)) return;
+    // Below every identity: forward reads start at the first record with this key value,
+    // backward reads at the last one below it.
+    Reposition(f, key.index, Bound{KeyValues(f, key.index, RowFromBuffer(f)), LLONG_MIN, true});
+    ClearLastError();
+}
+
+void ResetToPosition(const Key& key, std::string_view position)
+{
+    WaitForTurn();
+    File& f = *key.file;
+    auto& st = StateOf(f);
+    if (!RequireOpen(f, st)) return;
+    auto bound = DecodePosition(f, key.index, position);
+    if (!bound) return SetLastError(ErrRecordNotFound);
+    Reposition(f, key.index, std::move(bound));
+    ClearLastError();
+}
+
+void NextRecord(File& f) { ReadNext(f, Direction::Forward); }
+void PreviousRecord(File& f) { ReadNext(f, Direction::Backward); }
+
+std::string KeyPosition(const Key& key)
+{
+    File& f = *key.file;
+    auto& st = StateOf(f);
+    if (!st.open || !st.current) return {};
+    std::string p = EncodePosition(KeyValues(f, key.index, RowFromBuffer(f)), *st.current);
+    return p.size() <= kMaxPosition ? p : std::string();
+}
+
+void RegetByPosition(const Key& key, std::string_view position)
+{
+    WaitForTurn();
+    File& f = *key.file;
+    auto& st = StateOf(f);
+    if (!RequireOpen(f, st)) return;
+    auto bound = DecodePosition(f, key.index, position);
+    if (!bound) {
+        st.current.reset();
+        return SetLastError(ErrRecordNotFound);
+    }
+    // By identity alone: the buffer may hold edited key values that the stored record lacks.
+    std::optional<StoredRecord> r;
+    Status s = Keyed().readById(f, bound->id, r);
+    if (!s.ok()) {
+        st.current.reset();
+        return Report(s);
+    }
+    BufferFromRow(f, r->row);
+    st.current = r->id;
+    ClearLastError();
+}
+
+void ForgetPosition(File& f)
+{
+    StateOf(f).current.reset();
+    ClearLastError();
+}
+
+// ---- Writes ---------------------------------------------------------------------------------
+void AddRecord(File& f)
+{
+    WaitForTurn();
+    auto& st = StateOf(f);
+    if (!RequireOpen(f, st)) return;
+    st.ahead.clear();
+    std::int64_t id = 0;
+    Status s = Keyed().insert(f, RowFromBuffer(f), id);
+    if (s.ok()) st.current = id;
+    Report(s);
+}
+
+void PutRecord(File& f)
+{
+    WaitForTurn();
+    auto& st = StateOf(f);
+    if (!RequireOpen(f, st)) return;
+    if (!st.current) return SetLastError(ErrRecordNotFound);
+    st.ahead.clear();
+    Report(Keyed().update(f, *st.current, RowFromBuffer(f)));
+}
+
+void DeleteCurrent(File& f)
+{
+    WaitForTurn();
+    auto& st = StateOf(f);
+    if (!RequireOpen(f, st)) return;
+    if (!st.current) return SetLastError(ErrRecordNotFound);
+    st.ahead.clear();
+    Status s = Keyed().remove(f, *st.current);
+    if (s.ok()) st.current.reset();
+    Report(s);
+}
+
+namespace {
+bool Duplicates(File& f, int key)
+{
+    auto& st = StateOf(f);
+    if (!f.keys[static_cast<std::size_t>(key)].unique) return false;
+    bool found = false;
+    Status s = Keyed().hasDuplicate(f, key, RowFromBuffer(f), st.current, found);
+    Report(s);
+    return s.ok() && found;
+}
+}  // namespace
+
+bool DuplicateKey(File& f)
+{
+    WaitForTurn();
+    if (!RequireOpen(f, StateOf(f))) return false;
+    for (int k = 0; k < static_cast<int>(f.keys.size()); ++k) {
+        bool duplicate = Duplicates(f, k);
+        if (LastError()) return false;
+        if (duplicate) return true;
+    }
+    ClearLastError();
+    return false;
+}
+
+bool DuplicateKey(const Key& key)
+{
+    WaitForTurn();
+    if (!RequireOpen(*key.file, StateOf(*key.file))) return false;
+    ClearLastError();
+    return Duplicates(*key.file, key.index);
+}
+
+void ClearValue(File& f)
+{
+    std::memset(f.buffer, 0, f.recordSize);
+    for (const auto& fd : f.fields)
+        if (fd.type == FieldType::Text) std::memset(Bytes(f) + fd.offset, ' ', fd.size);
+    if (f.driver == DriverKind::Text) std::memset(f.buffer, ' ', f.recordSize);
+    if (f.memo) std::memset(f.memo, ' ', f.memoSize);
+}
+
+// ---- Information and hints ------------------------------------------------------------------
+int RecordCount(File& f)
+{
+    WaitForTurn();
+    auto& st = StateOf(f);
+    if (!RequireOpen(f, st)) return 0;
+    if (f.driver == DriverKind::Text) return 0;
+    std::int64_t n = 0;
+    Report(Keyed().count(f, n));
+    return static_cast<int>(n);
+}
+
+long long FileBytes(File& f)
+{
+    auto& st = StateOf(f);
+    if (!RequireOpen(f, st)) return 0;
+    ClearLastError();
+    return f.driver == DriverKind::Text ? st.reader->bytes() : static_cast<long long>(f.recordSize);
+}
+
+std::string SendToDriver(File& f, std::string_view command)
+{
+    auto& st = StateOf(f);
+    std::string c = Upper(TrimRight(command));
+    ClearLastError();
+    if (c == "QUICKSCAN=ON") {
+        st.quickScan = true;
+        return "QUICKSCAN=on";
+    }
+    if (c == "QUICKSCAN=OFF") {
+        st.quickScan = false;
+        st.ahead.clear();
+        return "QUICKSCAN=off";
+    }
+    return {};
+}
+
+// ---- Transactions ---------------------------------------------------------------------------
+void BeginTransaction(int waitSeconds, std::initializer_list<File*> files)
+{
+    WaitForTurn();
+    if (g_transactionOwner >= 0) return SetDriverError("a transaction is already active", "0");
+    std::vector<const File*> list;
+    for (File* f : files) {
+        if (!RequireOpen(*f, StateOf(*f))) return;
+        list.push_back(f);
+    }
+    // Records fetched ahead were read outside the transaction: forget them.
+    for (auto& [file, st] : States()) st.ahead.clear();
+    auto wait = waitSeconds > 0 ? std::chrono::milliseconds(waitSeconds * 1000) : g_lockWait;
+    Status s = Keyed().begin(list, std::min(wait, g_lockWait));
+    if (s.ok()) {
+        g_transactionOwner = CurrentContextId();
+        g_transactionFiles = list;
+    }
+    Report(s);
+}
+
+void CommitTransaction()
+{
+    WaitForTurn();
+    if (g_transactionOwner < 0) return SetDriverError("no transaction is active", "0");
+    Status s = Keyed().commit();
+    if (s.ok()) {
+        g_transactionOwner = -1;
+        g_transactionFiles.clear();
+    }
+    Report(s);
+}
+
+void RollbackTransaction()
+{
+    WaitForTurn();
+    if (g_transactionOwner < 0) return SetDriverError("no transaction is active", "0");
+    Status s = Keyed().rollback();
+    g_transactionOwner = -1;
+    g_transactionFiles.clear();
+    for (auto& [file, st] : States()) st.ahead.clear();
+    Report(s);
+}
+
+void SetLockWaitLimit(std::chrono::milliseconds limit)
+{
+    g_lockWait = limit;
+    Keyed().setLockWait(limit);
+}
+
+}  // namespace zrt

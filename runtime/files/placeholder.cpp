@@ -1,1 +1,0 @@
-// The keyed-file and text-file drivers live here.

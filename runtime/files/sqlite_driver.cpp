@@ -1,0 +1,786 @@
+// Keyed files on SQLite: one database per data file, all attached to one connection per process.
+//
+// Why one connection: a transaction over several files must be one SQLite transaction, and only
+// a single connection with the files attached gives that (atomic across files in rollback-journal
+// mode, hence never WAL).
+#include "runtime/files/sqlite_driver.h"
+
+#include "runtime/core/context.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zrt::sqlite {
+
+using namespace zrt::driver;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr const char* kDeclTable = "zelmo_declaration";
+constexpr const char* kIdColumn = "record_id";
+constexpr const char* kNewSchema = "zelmo_new";
+
+std::string Quote(const std::string& id)
+{
+    std::string q = "\"";
+    for (char c : id) {
+        if (c == '"') q += '"';
+        q += c;
+    }
+    return q + "\"";
+}
+
+bool IsText(FieldType t) { return t == FieldType::Text; }
+
+char TypeLetter(FieldType t)
+{
+    switch (t) {
+    case FieldType::Text: return 'T';
+    case FieldType::Byte: return 'B';
+    case FieldType::Short: return 'S';
+    case FieldType::Long: return 'L';
+    }
+    return '?';
+}
+
+// The declaration as stored in the file; a file whose text differs is not what we declare.
+std::string RecordDeclaration(const File& f)
+{
+    std::string d = f.label + ";" + std::to_string(f.recordSize);
+    for (const auto& fd : f.fields)
+        d += ";" + fd.name + ":" + TypeLetter(fd.type) + ":" + std::to_string(fd.offset) + ":" + std::to_string(fd.size);
+    if (f.memo)
+        d += ";memo=" + f.memoName + ":" + std::to_string(f.memoSize);
+    return d;
+}
+
+std::string KeyDeclaration(const File& f)
+{
+    std::string d;
+    for (const auto& k : f.keys) {
+        if (!d.empty()) d += ";";
+        d += k.name + (k.unique ? ":unique:" : ":dup:");
+        for (std::size_t i = 0; i < k.components.size(); ++i)
+            d += (i ? "," : "") + k.components[i];
+    }
+    return d;
+}
+
+const FieldDecl& FieldNamed(const File& f, const std::string& name)
+{
+    for (const auto& fd : f.fields)
+        if (fd.name == name) return fd;
+    static const FieldDecl none{"", FieldType::Long, 0, 0};
+    return none;
+}
+
+int FieldIndex(const File& f, const std::string& name)
+{
+    for (std::size_t i = 0; i < f.fields.size(); ++i)
+        if (f.fields[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string ColumnList(const File& f)
+{
+    std::string s = kIdColumn;
+    for (const auto& fd : f.fields) s += ", " + Quote(fd.name);
+    if (f.memo) s += ", " + Quote(f.memoName);
+    return s;
+}
+
+std::string TableIn(const std::string& schema, const File& f) { return Quote(schema) + "." + Quote(f.label); }
+std::string Table(const File& f) { return TableIn(f.label, f); }
+
+std::string IndexSql(const std::string& schema, const File& f, const KeyDecl& k)
+{
+    std::string s = std::string("CREATE ") + (k.unique ? "UNIQUE " : "") + "INDEX " + Quote(schema) + "." +
+                    Quote(k.name) + " ON " + Quote(f.label) + "(";
+    for (std::size_t i = 0; i < k.components.size(); ++i)
+        s += (i ? ", " : "") + Quote(k.components[i]);
+    return s + ")";
+}
+
+class SqliteDriver final : public KeyedDriver {
+public:
+    ~SqliteDriver() override = default;  // the connection is left to the process's end
+
+    Status open(const File& f) override;
+    Status create(const File& f) override;
+    Status buildKeys(const File& f) override;
+    Status close(const File& f) override;
+    Status read(const File& f, int key, Direction dir, const std::optional<Bound>& bound, int limit,
+                std::vector<StoredRecord>& out) override;
+    Status readById(const File& f, std::int64_t id, std::optional<StoredRecord>& out) override;
+    Status insert(const File& f, const Row& row, std::int64_t& id) override;
+    Status update(const File& f, std::int64_t id, const Row& row) override;
+    Status remove(const File& f, std::int64_t id) override;
+    Status hasDuplicate(const File& f, int key, const Row& row, std::optional<std::int64_t> except,
+                        bool& found) override;
+    Status count(const File& f, std::int64_t& n) override;
+    Status begin(const std::vector<const File*>& files, std::chrono::milliseconds wait) override;
+    Status commit() override;
+    Status rollback() override;
+    void setLockWait(std::chrono::milliseconds wait) override { lockWait_ = wait; }
+
+    std::vector<std::string> explainReads(const File& f);
+
+private:
+    struct Cached {
+        sqlite3_stmt* stmt = nullptr;
+        std::string schema;
+    };
+
+    sqlite3* db();
+    Status fail(int rc);
+    Status failWith(int rc, int codeForConstraint);
+    // A cached statement, reset and unbound; nullptr with `st` set when it cannot be prepared.
+    sqlite3_stmt* prepare(const std::string& schema, const std::string& sql, Status& st);
+    // Runs one step, waiting for other stations' locks until `deadline`.
+    int step(sqlite3_stmt* s, Clock::time_point deadline);
+    int stepWaiting(sqlite3_stmt* s) { return step(s, Clock::now() + lockWait_); }
+    Status exec(const std::string& schema, const std::string& sql, Clock::time_point deadline);
+    Status attach(const File& f, const std::string& path, const std::string& schema);
+    void detach(const std::string& schema);
+    Status checkDeclaration(const File& f, const std::string& schema);
+    Status checkKeys(const File& f, const std::string& schema);
+    void finalizeSchema(const std::string& schema);
+    void bindRow(sqlite3_stmt* s, int first, const File& f, const Row& row);
+    StoredRecord rowOf(sqlite3_stmt* s, const File& f);
+    std::string readSql(const File& f, int key, Direction dir, int level, bool inclusive, bool bounded);
+
+    sqlite3* db_ = nullptr;
+    pid_t pid_ = 0;
+    std::map<std::string, Cached> cache_;
+    std::chrono::milliseconds lockWait_{10000};
+    bool inTransaction_ = false;
+    int lastPrepareRc_ = SQLITE_OK;
+};
+
+sqlite3* SqliteDriver::db()
+{
+    // A forked child must not use its parent's connection: forget it without closing it.
+    if (db_ && pid_ != ::getpid()) {
+        db_ = nullptr;
+        cache_.clear();
+        inTransaction_ = false;
+    }
+    if (!db_) {
+        if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+            return nullptr;
+        }
+        pid_ = ::getpid();
+        // Only a short wait inside SQLite: longer waits yield to the other contexts (step()).
+        sqlite3_busy_timeout(db_, 5);
+        sqlite3_extended_result_codes(db_, 1);
+    }
+    return db_;
+}
+
+Status SqliteDriver::fail(int rc)
+{
+    int primary = rc & 0xFF;
+    if (primary == SQLITE_NOTADB) return Status::error(ErrBadFile);
+    if (primary == SQLITE_CORRUPT) return Status::error(ErrDamagedKeys);
+    std::string text = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        text = "database is locked by another station";
+    return {ErrDriver, text, std::to_string(rc)};
+}
+
+Status SqliteDriver::failWith(int rc, int codeForConstraint)
+{
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+        return Status::error(codeForConstraint);
+    return fail(rc);
+}
+
+sqlite3_stmt* SqliteDriver::prepare(const std::string& schema, const std::string& sql, Status& st)
+{
+    auto it = cache_.find(sql);
+    if (it != cache_.end()) {
+        sqlite3_reset(it->second.stmt);
+        sqlite3_clear_bindings(it->second.stmt);
+        return it->second.stmt;
+    }
+    sqlite3_stmt* s = nullptr;
+    // Preparing reads the file's schema, so it too may meet another station's lock.
+    auto deadline = Clock::now() + lockWait_;
+    int rc;
+    while (((rc = sqlite3_prepare_v3(db(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr)) & 0xFF) ==
+               SQLITE_BUSY &&
+           Clock::now() < deadline) {
+        sqlite3_finalize(s);
+        s = nullptr;
+        YieldWhileWaiting();
+    }
+    lastPrepareRc_ = rc;
+    if (rc != SQLITE_OK) {
+        st = fail(rc);
+        sqlite3_finalize(s);
+        return nullptr;
+    }
+    cache_[sql] = {s, schema};
+    return s;
+}
+
+int SqliteDriver::step(sqlite3_stmt* s, Clock::time_point deadline)
+{
+    for (;;) {
+        int rc = sqlite3_step(s);
+        int primary = rc & 0xFF;
+        if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED) return rc;
+        if (Clock::now() >= deadline) return rc;
+        sqlite3_reset(s);
+        YieldWhileWaiting();
+    }
+}
+
+Status SqliteDriver::exec(const std::string& schema, const std::string& sql, Clock::time_point deadline)
+{
+    Status st;
+    sqlite3_stmt* s = prepare(schema, sql, st);
+    if (!s) return st;
+    int rc;
+    while ((rc = step(s, deadline)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE ? Status{} : fail(rc);
+}
+
+void SqliteDriver::finalizeSchema(const std::string& schema)
+{
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it->second.schema == schema) {
+            sqlite3_finalize(it->second.stmt);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+Status SqliteDriver::attach(const File& f, const std::string& path, const std::string& schema)
+{
+    (void)f;
+    if (!db()) return {ErrDriver, "cannot open an SQLite connection", "0"};
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS ?2", -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(s, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
+        rc = stepWaiting(s);
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) return fail(rc);
+    return {};
+}
+
+void SqliteDriver::detach(const std::string& schema)
+{
+    finalizeSchema(schema);
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, "DETACH DATABASE ?1", -1, &s, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(s, 1, schema.c_str(), -1, SQLITE_TRANSIENT);
+        stepWaiting(s);
+    }
+    sqlite3_finalize(s);
+}
+
+Status SqliteDriver::checkDeclaration(const File& f, const std::string& schema)
+{
+    Status st;
+    auto* s = prepare(schema, "SELECT value FROM " + Quote(schema) + "." + kDeclTable + " WHERE item = 'record'", st);
+    if (!s) {
+        // No declaration table: some other database, not one of our data files.
+        return (lastPrepareRc_ & 0xFF) == SQLITE_ERROR ? Status::error(ErrBadFile) : st;
+    }
+    int rc = stepWaiting(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        Status e = fail(rc);
+        sqlite3_reset(s);
+        return e;
+    }
+    std::string stored = rc == SQLITE_ROW && sqlite3_column_text(s, 0)
+                             ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : "";
+    sqlite3_reset(s);
+    if (stored != RecordDeclaration(f)) return Status::error(ErrBadFile);
+
+    // The table itself must have the declared columns (someone may have altered it).
+    s = prepare(schema, "SELECT name, type FROM pragma_table_info(?1, ?2) ORDER BY cid", st);
+    if (!s) return st;
+    sqlite3_bind_text(s, 1, f.label.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
+    std::vector<std::string> expected{kIdColumn};
+    for (const auto& fd : f.fields) expected.push_back(fd.name);
+    if (f.memo) expected.push_back(f.memoName);
+    std::vector<std::string> actual;
+    while ((rc = stepWaiting(s)) == SQLITE_ROW)
+        actual.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) return fail(rc);
+    if (actual != expected) return Status::error(ErrBadFile);
+    return {};
+}
+
+Status SqliteDriver::checkKeys(const File& f, const std::string& schema)
+{
+    Status st;
+    auto* list = prepare(schema, "SELECT \"unique\", partial FROM pragma_index_list(?1, ?2) WHERE name = ?3", st);
+    if (!list) return st;
+    auto* info = prepare(schema, "SELECT name, coll FROM pragma_index_xinfo(?1, ?2) WHERE key = 1 ORDER BY seqno", st);
+    if (!info) return st;
+    for (const auto& k : f.keys) {
+        sqlite3_reset(list);
+        sqlite3_bind_text(list, 1, f.label.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(list, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(list, 3, k.name.c_str(), -1, SQLITE_TRANSIENT);
+        int rc = stepWaiting(list);
+        bool present = rc == SQLITE_ROW && sqlite3_column_int(list, 0) == (k.unique ? 1 : 0) &&
+                       sqlite3_column_int(list, 1) == 0;
+        sqlite3_reset(list);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
+        if (!present) return Status::error(ErrDamagedKeys);
+
+        sqlite3_reset(info);
+        sqlite3_bind_text(info, 1, k.name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(info, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
+        std::size_t n = 0;
+        bool same = true;
+        while ((rc = stepWaiting(info)) == SQLITE_ROW) {
+            auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info, 0));
+            auto* coll = reinterpret_cast<const char*>(sqlite3_column_text(info, 1));
+            if (n >= k.components.size() || !name || k.components[n] != name) {
+                same = false;
+            } else {
+                std::string want = IsText(FieldNamed(f, k.components[n]).type) ? "NOCASE" : "BINARY";
+                if (!coll || sqlite3_stricmp(coll, want.c_str()) != 0) same = false;
+            }
+            ++n;
+        }
+        sqlite3_reset(info);
+        if (rc != SQLITE_DONE) return fail(rc);
+        if (!same || n != k.components.size()) return Status::error(ErrDamagedKeys);
+    }
+    return {};
+}
+
+Status SqliteDriver::open(const File& f)
+{
+    std::string path = DiskName(f);
+    struct stat sb {};
+    if (::stat(path.c_str(), &sb) != 0)
+        return errno == ENOENT ? Status::error(ErrFileNotFound)
+                               : errno == EACCES ? Status::error(ErrAccessDenied)
+                                                 : Status{ErrDriver, std::strerror(errno), std::to_string(errno)};
+    if (!S_ISREG(sb.st_mode)) return Status::error(ErrBadFile);
+    if (::access(path.c_str(), R_OK | W_OK) != 0) return Status::error(ErrAccessDenied);
+    if (Status st = attach(f, path, f.label); !st.ok()) return st;
+    Status st = checkDeclaration(f, f.label);
+    if (st.ok()) st = checkKeys(f, f.label);
+    if (st.ok()) {
+        auto deadline = Clock::now() + lockWait_;
+        st = exec(f.label, "PRAGMA " + Quote(f.label) + ".journal_mode = DELETE", deadline);
+        if (st.ok()) st = exec(f.label, "PRAGMA " + Quote(f.label) + ".synchronous = FULL", deadline);
+    }
+    if (!st.ok()) detach(f.label);
+    return st;
+}
+
+Status SqliteDriver::create(const File& f)
+{
+    std::string path = DiskName(f);
+    if (::access(path.c_str(), F_OK) == 0) return {};  // never overwrite: the open that follows checks it
+    std::string temp = "." + path + "." + std::to_string(::getpid()) + ".new";
+    ::unlink(temp.c_str());
+    Status st = attach(f, temp, kNewSchema);
+    if (!st.ok()) {
+        ::unlink(temp.c_str());
+        return st;
+    }
+    auto deadline = Clock::now() + lockWait_;
+    std::string ddl = "CREATE TABLE " + TableIn(kNewSchema, f) + " (" + kIdColumn + " INTEGER PRIMARY KEY AUTOINCREMENT";
+    for (const auto& fd : f.fields)
+        ddl += ", " + Quote(fd.name) + (IsText(fd.type) ? " TEXT COLLATE NOCASE NOT NULL DEFAULT ''"
+                                                         : " INTEGER NOT NULL DEFAULT 0");
+    if (f.memo) ddl += ", " + Quote(f.memoName) + " TEXT NOT NULL DEFAULT ''";
+    ddl += ")";
+    std::vector<std::string> steps{
+        "PRAGMA " + Quote(kNewSchema) + ".journal_mode = DELETE",
+        "PRAGMA " + Quote(kNewSchema) + ".synchronous = FULL",
+        "BEGIN",
+        ddl,
+        "CREATE TABLE " + Quote(kNewSchema) + "." + kDeclTable + " (item TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    };
+    for (const auto& k : f.keys) steps.push_back(IndexSql(kNewSchema, f, k));
+    for (const auto& sql : steps) {
+        st = exec(kNewSchema, sql, deadline);
+        if (!st.ok()) break;
+    }
+    if (st.ok()) {
+        auto* s = prepare(kNewSchema, "INSERT INTO " + Quote(kNewSchema) + "." + kDeclTable +
+                                          " VALUES ('record', ?1), ('keys', ?2)", st);
+        if (s) {
+            std::string rec = RecordDeclaration(f), keys = KeyDeclaration(f);
+            sqlite3_bind_text(s, 1, rec.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 2, keys.c_str(), -1, SQLITE_TRANSIENT);
+            int rc = stepWaiting(s);
+            sqlite3_reset(s);
+            if (rc != SQLITE_DONE) st = fail(rc);
+        }
+    }
+    st = st.ok() ? exec(kNewSchema, "COMMIT", deadline) : (exec(kNewSchema, "ROLLBACK", deadline), st);
+    detach(kNewSchema);
+    if (st.ok()) {
+        // The finished file appears under its name in one step, so another station never opens a
+        // half-made one; link() refuses to replace a file that a station created meanwhile.
+        if (::link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST)
+            st = {ErrDriver, std::strerror(errno), std::to_string(errno)};
+        int dir = ::open(".", O_RDONLY | O_DIRECTORY);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+    ::unlink(temp.c_str());
+    return st;
+}
+
+Status SqliteDriver::buildKeys(const File& f)
+{
+    bool attachedHere = false;
+    Status st = checkDeclaration(f, f.label);
+    if (!st.ok()) {
+        // Not attached (the usual case: the open refused the file): attach just for the rebuild.
+        std::string path = DiskName(f);
+        if (::access(path.c_str(), F_OK) != 0) return Status::error(ErrFileNotFound);
+        st = attach(f, path, f.label);
+        if (!st.ok()) return st;
+        attachedHere = true;
+        st = checkDeclaration(f, f.label);
+    }
+    auto deadline = Clock::now() + lockWait_;
+    if (st.ok()) st = exec(f.label, "BEGIN", deadline);
+    if (st.ok()) {
+        for (const auto& k : f.keys) {
+            st = exec(f.label, "DROP INDEX IF EXISTS " + Quote(f.label) + "." + Quote(k.name), deadline);
+            if (st.ok()) {
+                Status s2;
+                auto* s = prepare(f.label, IndexSql(f.label, f, k), s2);
+                if (!s) {
+                    st = s2;
+                } else {
+                    int rc = step(s, deadline);
+                    sqlite3_reset(s);
+                    // The statement's schema is gone after the index changes: never reuse it.
+                    finalizeSchema(f.label);
+                    if (rc != SQLITE_DONE) st = failWith(rc, ErrDuplicateKey);
+                }
+            }
+            if (!st.ok()) break;
+        }
+        st = st.ok() ? exec(f.label, "COMMIT", deadline) : (exec(f.label, "ROLLBACK", deadline), st);
+    }
+    finalizeSchema(f.label);
+    if (attachedHere) detach(f.label);
+    return st;
+}
+
+Status SqliteDriver::close(const File& f)
+{
+    detach(f.label);
+    return {};
+}
+
+std::string SqliteDriver::readSql(const File& f, int key, Direction dir, int level, bool inclusive, bool bounded)
+{
+    const bool fwd = dir == Direction::Forward;
+    const char* gt = fwd ? (inclusive ? " >= " : " > ") : (inclusive ? " <= " : " < ");
+    const char* strict = fwd ? " > " : " < ";
+    const char* order = fwd ? "" : " DESC";
+    std::string sql = "SELECT " + ColumnList(f) + " FROM " + Table(f);
+    std::string orderBy;
+    if (key < 0) {
+        if (bounded) sql += std::string(" WHERE ") + kIdColumn + gt + "?1";
+        orderBy = std::string(kIdColumn) + order;
+    } else {
+        const auto& comps = f.keys[static_cast<std::size_t>(key)].components;
+        const int n = static_cast<int>(comps.size());
+        if (bounded) {
+            // Equal on the first `level` components, then past the next one (or past the identity
+            // when all are equal). Each form seeks in the index; a single row-value comparison
+            // would seek on the components only and then walk every duplicate.
+            std::string where;
+            for (int i = 0; i < level; ++i)
+                where += (i ? " AND " : "") + Quote(comps[static_cast<std::size_t>(i)]) + " = ?" + std::to_string(i + 1);
+            if (level > 0) where += " AND ";
+            if (level == n)
+                where += std::string(kIdColumn) + gt + "?" + std::to_string(n + 1);
+            else
+                where += Quote(comps[static_cast<std::size_t>(level)]) + strict + "?" + std::to_string(level + 1);
+            sql += " WHERE " + where;
+        }
+        for (const auto& c : comps) orderBy += Quote(c) + order + ", ";
+        orderBy += std::string(kIdColumn) + order;
+    }
+    return sql + " ORDER BY " + orderBy + " LIMIT ?" + std::to_string(40);
+}
+
+void SqliteDriver::bindRow(sqlite3_stmt* s, int first, const File& f, const Row& row)
+{
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        int at = first + static_cast<int>(i);
+        if (auto* t = std::get_if<std::string>(&row[i]))
+            sqlite3_bind_text(s, at, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_int64(s, at, std::get<std::int64_t>(row[i]));
+    }
+    (void)f;
+}
+
+StoredRecord SqliteDriver::rowOf(sqlite3_stmt* s, const File& f)
+{
+    StoredRecord r;
+    r.id = sqlite3_column_int64(s, 0);
+    int col = 1;
+    auto text = [&](int c) {
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s, c))) : std::string();
+    };
+    for (const auto& fd : f.fields) {
+        if (IsText(fd.type))
+            r.row.emplace_back(text(col));
+        else
+            r.row.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(s, col)));
+        ++col;
+    }
+    if (f.memo) r.row.emplace_back(text(col));
+    return r;
+}
+
+Status SqliteDriver::read(const File& f, int key, Direction dir, const std::optional<Bound>& bound, int limit,
+                          std::vector<StoredRecord>& out)
+{
+    out.clear();
+    const int n = key < 0 ? 0 : static_cast<int>(f.keys[static_cast<std::size_t>(key)].components.size());
+    // Without a bound: one query from the end of the order. With one: the levels from the most
+    // specific (same key value, past the identity) to the least (past the first component).
+    int level = bound ? n : 0;
+    for (;;) {
+        Status st;
+        auto* s = prepare(f.label, readSql(f, key, dir, level, bound && bound->inclusive, bound.has_value()), st);
+        if (!s) return st;
+        if (bound) {
+            if (key < 0) {
+                sqlite3_bind_int64(s, 1, bound->id);
+            } else {
+                for (int i = 0; i <= level && i < n; ++i) {
+                    const auto& v = bound->keyValues[static_cast<std::size_t>(i)];
+                    if (auto* t = std::get_if<std::string>(&v))
+                        sqlite3_bind_text(s, i + 1, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+                    else
+                        sqlite3_bind_int64(s, i + 1, std::get<std::int64_t>(v));
+                }
+                if (level == n) sqlite3_bind_int64(s, n + 1, bound->id);
+            }
+        }
+        sqlite3_bind_int(s, 40, limit - static_cast<int>(out.size()));
+        int rc;
+        while ((rc = stepWaiting(s)) == SQLITE_ROW) out.push_back(rowOf(s, f));
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE) return fail(rc);
+        if (!bound || static_cast<int>(out.size()) >= limit || level == 0) return {};
+        --level;
+    }
+}
+
+Status SqliteDriver::readById(const File& f, std::int64_t id, std::optional<StoredRecord>& out)
+{
+    out.reset();
+    Status st;
+    auto* s = prepare(f.label, "SELECT " + ColumnList(f) + " FROM " + Table(f) + " WHERE " + kIdColumn + " = ?1", st);
+    if (!s) return st;
+    sqlite3_bind_int64(s, 1, id);
+    int rc = stepWaiting(s);
+    if (rc == SQLITE_ROW) out = rowOf(s, f);
+    sqlite3_reset(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
+    return out ? Status{} : Status::error(ErrRecordNotFound);
+}
+
+Status SqliteDriver::insert(const File& f, const Row& row, std::int64_t& id)
+{
+    std::string cols, marks;
+    for (std::size_t i = 0; i < f.fields.size(); ++i) {
+        cols += (i ? ", " : "") + Quote(f.fields[i].name);
+        marks += (i ? ", ?" : "?") + std::to_string(i + 1);
+    }
+    if (f.memo) {
+        cols += ", " + Quote(f.memoName);
+        marks += ", ?" + std::to_string(f.fields.size() + 1);
+    }
+    Status st;
+    auto* s = prepare(f.label, "INSERT INTO " + Table(f) + " (" + cols + ") VALUES (" + marks + ")", st);
+    if (!s) return st;
+    bindRow(s, 1, f, row);
+    int rc = stepWaiting(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) return failWith(rc, ErrDuplicateKey);
+    id = sqlite3_last_insert_rowid(db_);
+    return {};
+}
+
+Status SqliteDriver::update(const File& f, std::int64_t id, const Row& row)
+{
+    std::string sets;
+    for (std::size_t i = 0; i < f.fields.size(); ++i)
+        sets += (i ? ", " : "") + Quote(f.fields[i].name) + " = ?" + std::to_string(i + 1);
+    if (f.memo) sets += ", " + Quote(f.memoName) + " = ?" + std::to_string(f.fields.size() + 1);
+    Status st;
+    auto* s = prepare(f.label, "UPDATE " + Table(f) + " SET " + sets + " WHERE " + kIdColumn + " = ?" +
+                                   std::to_string(row.size() + 1), st);
+    if (!s) return st;
+    bindRow(s, 1, f, row);
+    sqlite3_bind_int64(s, static_cast<int>(row.size()) + 1, id);
+    int rc = stepWaiting(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) return failWith(rc, ErrDuplicateKey);
+    return sqlite3_changes(db_) == 1 ? Status{} : Status::error(ErrRecordNotFound);
+}
+
+Status SqliteDriver::remove(const File& f, std::int64_t id)
+{
+    Status st;
+    auto* s = prepare(f.label, "DELETE FROM " + Table(f) + " WHERE " + kIdColumn + " = ?1", st);
+    if (!s) return st;
+    sqlite3_bind_int64(s, 1, id);
+    int rc = stepWaiting(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) return fail(rc);
+    return sqlite3_changes(db_) == 1 ? Status{} : Status::error(ErrRecordNotFound);
+}
+
+Status SqliteDriver::hasDuplicate(const File& f, int key, const Row& row, std::optional<std::int64_t> except,
+                                  bool& found)
+{
+    found = false;
+    const auto& comps = f.keys[static_cast<std::size_t>(key)].components;
+    std::string where;
+    for (std::size_t i = 0; i < comps.size(); ++i)
+        where += (i ? " AND " : "") + Quote(comps[i]) + " = ?" + std::to_string(i + 1);
+    where += std::string(" AND ") + kIdColumn + " <> ?" + std::to_string(comps.size() + 1);
+    Status st;
+    auto* s = prepare(f.label, "SELECT 1 FROM " + Table(f) + " WHERE " + where + " LIMIT 1", st);
+    if (!s) return st;
+    Row values;
+    for (const auto& c : comps) values.push_back(row[static_cast<std::size_t>(FieldIndex(f, c))]);
+    bindRow(s, 1, f, values);
+    // No current record: compare with every record (identities are never 0 or below).
+    sqlite3_bind_int64(s, static_cast<int>(comps.size()) + 1, except.value_or(0));
+    int rc = stepWaiting(s);
+    found = rc == SQLITE_ROW;
+    sqlite3_reset(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
+    return {};
+}
+
+Status SqliteDriver::count(const File& f, std::int64_t& n)
+{
+    Status st;
+    auto* s = prepare(f.label, "SELECT count(*) FROM " + Table(f), st);
+    if (!s) return st;
+    int rc = stepWaiting(s);
+    n = rc == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+    sqlite3_reset(s);
+    return rc == SQLITE_ROW ? Status{} : fail(rc);
+}
+
+Status SqliteDriver::begin(const std::vector<const File*>& files, std::chrono::milliseconds wait)
+{
+    if (!db()) return {ErrDriver, "cannot open an SQLite connection", "0"};
+    if (inTransaction_) return {ErrDriver, "a transaction is already active", "0"};
+    auto deadline = Clock::now() + wait;
+    Status st = exec("", "BEGIN", deadline);
+    if (!st.ok()) return st;
+    // Take the write lock of just these files now, so that the reads and writes that follow
+    // belong together; BEGIN IMMEDIATE would lock every attached file, also those not involved.
+    for (const File* f : files) {
+        st = exec(f->label, "DELETE FROM " + Quote(f->label) + "." + kDeclTable + " WHERE 0", deadline);
+        if (!st.ok()) {
+            exec("", "ROLLBACK", deadline);
+            return st;
+        }
+    }
+    inTransaction_ = true;
+    return {};
+}
+
+Status SqliteDriver::commit()
+{
+    if (!inTransaction_) return {ErrDriver, "no transaction is active", "0"};
+    Status st = exec("", "COMMIT", Clock::now() + lockWait_);
+    if (st.ok()) inTransaction_ = false;
+    return st;
+}
+
+Status SqliteDriver::rollback()
+{
+    if (!inTransaction_) return {ErrDriver, "no transaction is active", "0"};
+    // Reads in progress would keep their locks; the cache holds none (every use resets).
+    Status st = exec("", "ROLLBACK", Clock::now() + lockWait_);
+    inTransaction_ = sqlite3_get_autocommit(db_) == 0;
+    return st;
+}
+
+std::vector<std::string> SqliteDriver::explainReads(const File& f)
+{
+    std::vector<std::string> plans;
+    for (int key = -1; key < static_cast<int>(f.keys.size()); ++key) {
+        int n = key < 0 ? 0 : static_cast<int>(f.keys[static_cast<std::size_t>(key)].components.size());
+        for (auto dir : {Direction::Forward, Direction::Backward})
+            for (int bounded = 0; bounded < 2; ++bounded)
+                for (int level = 0; level <= (bounded ? n : 0); ++level)
+                    for (int incl = 0; incl < 2; ++incl) {
+                        std::string sql = readSql(f, key, dir, level, incl, bounded);
+                        std::string text = sql;
+                        sqlite3_stmt* s = nullptr;
+                        if (sqlite3_prepare_v2(db(), ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &s, nullptr) == SQLITE_OK)
+                            while (sqlite3_step(s) == SQLITE_ROW)
+                                text += "\n  " + std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
+                        else
+                            text += "\n  ERROR " + std::string(sqlite3_errmsg(db_));
+                        sqlite3_finalize(s);
+                        plans.push_back(text);
+                    }
+    }
+    return plans;
+}
+
+SqliteDriver& Instance()
+{
+    static SqliteDriver* d = new SqliteDriver;  // outlives every global that may close a file at exit
+    return *d;
+}
+
+}  // namespace
+
+std::vector<std::string> ExplainReadPlans(const File& f) { return Instance().explainReads(f); }
+
+std::string DiskName(const File& f) { return f.label + ".db"; }
+
+}  // namespace zrt::sqlite
+
+namespace zrt::driver {
+KeyedDriver& Keyed() { return zrt::sqlite::Instance(); }
+}  // namespace zrt::driver

@@ -1,0 +1,400 @@
+// Building each kind of control from its definition, showing its variable and taking it back.
+#include "runtime/core/pictures.h"
+#include "runtime/core/queue.h"
+#include "runtime/ui/listbox.h"
+#include "runtime/ui/widgets.h"
+#include "runtime/ui/window.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+
+#include <cmath>
+
+namespace zrt {
+
+namespace {
+
+bool g_displaying = false;  // the runtime, not the user, is changing a widget
+
+struct Displaying {
+    bool saved = g_displaying;
+    Displaying() { g_displaying = true; }
+    ~Displaying() { g_displaying = saved; }
+};
+
+bool numericPicture(const std::string& p) { return !p.empty() && p[0] != 's' && p[0] != 'S'; }
+
+std::string shownText(const Control& c)
+{
+    if (!c.bound) return {};
+    std::string text = c.def->picture.empty() ? c.var.text() : Format(c.var, c.def->picture);
+    QString q = QString::fromStdString(text);
+    if (numericPicture(c.def->picture) && c.def->kind == ControlKind::Entry) q = q.trimmed();
+    else {
+        while (q.endsWith(' ')) q.chop(1);
+    }
+    return q.toStdString();
+}
+
+Qt::Alignment alignmentOf(Justify j)
+{
+    switch (j) {
+    case Justify::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case Justify::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+// A spin box that shows and reads its value through the control's picture.
+class PictureSpin : public QDoubleSpinBox {
+public:
+    PictureSpin(std::string picture, int places, QWidget* parent)
+        : QDoubleSpinBox(parent), picture_(std::move(picture)), places_(places) {}
+    QString textFromValue(double v) const override
+    {
+        if (picture_.empty()) return QDoubleSpinBox::textFromValue(v);
+        auto scaled = static_cast<std::int64_t>(std::llround(v * std::pow(10.0, places_)));
+        return QString::fromStdString(FormatNumber(scaled, places_, picture_)).trimmed();
+    }
+    double valueFromText(const QString& text) const override
+    {
+        if (picture_.empty()) return QDoubleSpinBox::valueFromText(text);
+        auto v = DeformatNumber(text.toStdString(), picture_, places_);
+        return v ? static_cast<double>(*v) / std::pow(10.0, places_) : value();
+    }
+    QValidator::State validate(QString&, int&) const override { return QValidator::Intermediate; }
+
+private:
+    std::string picture_;
+    int places_;
+};
+
+}  // namespace
+
+QPixmap LoadPicture(const std::string& name)
+{
+    if (name.empty()) return {};
+    QString n = QString::fromStdString(name);
+    for (const QString& candidate : {":/windows/icons/" + n, ":/windows/icons/" + n.toUpper(),
+                                     ":/windows/icons/" + n.toLower(), n}) {
+        if (QFile::exists(candidate)) {
+            QPixmap p(candidate);
+            if (!p.isNull()) return p;
+        }
+    }
+    return {};
+}
+
+void RuntimeDialog::reject()
+{
+    if (!closing && !win->closed) win->postUser(EventCloseWindow, 0);
+}
+
+BoxWidget::BoxWidget(std::optional<unsigned> b, std::optional<unsigned> f, QWidget* parent)
+    : QWidget(parent), border(b), fill(f)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void BoxWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QRect r = rect().adjusted(0, 0, -1, -1);
+    if (fill) p.fillRect(rect(), QColor(QRgb(Rgb(*fill))));
+    if (border) {
+        p.setPen(QColor(QRgb(Rgb(*border))));
+        p.drawRect(r);
+    }
+}
+
+LineWidget::LineWidget(unsigned c, QWidget* parent) : QWidget(parent), colour(c)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void LineWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setPen(QColor(QRgb(Rgb(colour))));
+    if (height() <= 2) p.drawLine(0, 0, width() - 1, 0);
+    else if (width() <= 2) p.drawLine(0, 0, 0, height() - 1);
+    else p.drawLine(0, 0, width() - 1, height() - 1);
+}
+
+void Window::buildControl(Control& c)
+{
+    const ControlDef& d = *c.def;
+    QWidget* area = c.parentArea;
+    QWidget* w = nullptr;
+    switch (d.kind) {
+    case ControlKind::String:
+    case ControlKind::Display: {
+        auto* label = new QLabel(PlainText(d.text), area);
+        label->setAlignment(alignmentOf(d.justify));
+        w = label;
+        break;
+    }
+    case ControlKind::Prompt: {
+        auto* label = new QLabel(QtText(d.text, true), area);
+        w = label;
+        break;
+    }
+    case ControlKind::Entry: {
+        auto* edit = new QLineEdit(area);
+        if (!d.picture.empty() && (d.picture[0] == 's' || d.picture[0] == 'S')) {
+            int width = PictureWidth(d.picture);
+            if (width > 0) edit->setMaxLength(width);
+        }
+        if (c.bound && c.var.type == VarType::Text && edit->maxLength() > static_cast<int>(c.var.size))
+            edit->setMaxLength(static_cast<int>(c.var.size));
+        if (numericPicture(d.picture)) edit->setAlignment(Qt::AlignRight);
+        connect(edit, &QLineEdit::textEdited, this, [&c] { c.dirty = true; });
+        connect(edit, &QLineEdit::editingFinished, this, [this, &c] {
+            if (!c.dirty || closed) return;
+            if (commit(c) && c.number) postUser(EventAccepted, c.number);
+        });
+        w = edit;
+        break;
+    }
+    case ControlKind::Text: {
+        auto* edit = new QPlainTextEdit(area);
+        edit->setVerticalScrollBarPolicy(d.vscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        edit->setTabChangesFocus(true);
+        connect(edit, &QPlainTextEdit::textChanged, this, [&c] { if (!g_displaying) c.dirty = true; });
+        w = edit;
+        break;
+    }
+    case ControlKind::Spin: {
+        int places = c.bound && c.var.type == VarType::Decimal ? c.var.places : 0;
+        auto* spin = new PictureSpin(d.picture, places, area);
+        spin->setDecimals(places);
+        spin->setRange(d.low, d.high > d.low ? d.high : 1e9);
+        spin->setSingleStep(d.step > 0 ? d.step : 1);
+        connect(spin, &QDoubleSpinBox::valueChanged, this, [this, &c](double v) {
+            if (g_displaying) return;
+            if (c.bound) c.var.setReal(v);
+            if (c.number) postUser(EventNewSelection, c.number);
+        });
+        w = spin;
+        break;
+    }
+    case ControlKind::Check: {
+        auto* box = new QCheckBox(QtText(d.text, true), area);
+        connect(box, &QCheckBox::clicked, this, [this, &c](bool on) {
+            if (c.bound) c.var.setScaled(on ? 1 : 0);
+            if (c.number) postUser(EventAccepted, c.number);
+        });
+        w = box;
+        break;
+    }
+    case ControlKind::Option:
+    case ControlKind::Group: {
+        if (d.frame || !d.text.empty()) {
+            auto* box = new QGroupBox(QtText(d.text, true), area);
+            w = box;
+        } else {
+            w = new QWidget(area);
+        }
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        break;
+    }
+    case ControlKind::Radio: {
+        auto* radio = new QRadioButton(QtText(d.text, true), area);
+        connect(radio, &QRadioButton::clicked, this, [this, &c] {
+            Control* group = c.option ? controlByName(c.option->name) : nullptr;
+            if (group && group->bound) group->var.setText(PlainText(c.def->text).toStdString());
+            int field = c.number ? c.number : (group ? group->number : 0);
+            if (field) postUser(EventAccepted, field);
+        });
+        w = radio;
+        break;
+    }
+    case ControlKind::List: {
+        auto* list = new ListBox(&c, area);
+        if (c.bound) list->setQueue(c.var.queue);
+        list->viewport()->installEventFilter(this);
+        w = list;
+        break;
+    }
+    case ControlKind::Button: {
+        auto* button = new QPushButton(QtText(d.text, true), area);
+        button->setAutoDefault(false);
+        if (!d.icon.empty()) {
+            QPixmap pic = LoadPicture(d.icon);
+            if (!pic.isNull()) button->setIcon(QIcon(pic));
+        }
+        connect(button, &QPushButton::clicked, this, [this, &c] { pressButton(c, true); });
+        if (d.key.code) {
+            auto* shortcut = new QShortcut(SequenceOfKey(d.key.code), client, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this, &c] {
+                if (!c.hidden && !c.disabled && c.widget && c.widget->isEnabled()) pressButton(c, true);
+            });
+        }
+        w = button;
+        break;
+    }
+    case ControlKind::Image: {
+        auto* label = new QLabel(area);
+        QPixmap pic = LoadPicture(d.icon);
+        if (!pic.isNull()) label->setPixmap(pic);
+        label->setScaledContents(d.at.width.has_value() && d.at.height.has_value());
+        w = label;
+        break;
+    }
+    case ControlKind::Box:
+        w = new BoxWidget(d.border, d.fill, area);
+        break;
+    case ControlKind::Line:
+        w = new LineWidget(d.colour.value_or(0), area);
+        break;
+    }
+    c.widget = w;
+    if (d.font) {
+        w->setFont(MakeFont(*d.font, font));
+        if (d.font->colour) {
+            QPalette pal = w->palette();
+            QColor col{QRgb(Rgb(*d.font->colour))};
+            pal.setColor(QPalette::WindowText, col);
+            pal.setColor(QPalette::Text, col);
+            pal.setColor(QPalette::ButtonText, col);
+            w->setPalette(pal);
+        }
+    }
+    if (!d.tip.empty()) w->setToolTip(QString::fromStdString(d.tip));
+    w->setObjectName(QString::fromStdString(d.name));
+    w->installEventFilter(this);
+    display(c);
+    place(c);
+    w->setVisible(!c.hidden);
+    w->setEnabled(!c.disabled);
+}
+
+void Window::place(Control& c)
+{
+    const ControlDef& d = *c.def;
+    QWidget* w = c.widget;
+    if (!w) return;
+    QSize natural = w->sizeHint();
+    c.x = d.at.x.value_or(0);
+    c.y = d.at.y.value_or(0);
+    c.width = d.at.width ? *d.at.width : dux(natural.width());
+    c.height = d.at.height ? *d.at.height : duy(natural.height());
+    int wpx = d.at.width ? px(*d.at.width) : natural.width();
+    int hpx = d.at.height ? py(*d.at.height) : natural.height();
+    if (d.kind == ControlKind::Line) {
+        wpx = std::max(wpx, 1);
+        hpx = std::max(hpx, 1);
+    }
+    w->setGeometry(px(c.x), py(c.y), wpx, hpx);
+}
+
+void Window::display(Control& c)
+{
+    Displaying guard;
+    QWidget* w = c.widget;
+    if (!w) return;
+    switch (c.def->kind) {
+    case ControlKind::Display:
+        if (auto* label = qobject_cast<QLabel*>(w)) label->setText(QString::fromStdString(shownText(c)));
+        break;
+    case ControlKind::Entry:
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            QString text = QString::fromStdString(shownText(c));
+            if (edit->text() != text) edit->setText(text);
+            c.dirty = false;
+        }
+        break;
+    case ControlKind::Text:
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
+            QString text = c.bound ? QString::fromStdString(c.var.text()) : QString();
+            if (edit->toPlainText() != text) edit->setPlainText(text);
+            c.dirty = false;
+        }
+        break;
+    case ControlKind::Spin:
+        if (auto* spin = qobject_cast<QDoubleSpinBox*>(w); spin && c.bound) spin->setValue(c.var.real());
+        break;
+    case ControlKind::Check:
+        if (auto* box = qobject_cast<QCheckBox*>(w); box && c.bound) box->setChecked(c.var.scaled() != 0);
+        break;
+    case ControlKind::Option:
+        if (c.radios && c.bound) {
+            QString value = QString::fromStdString(c.var.text());
+            for (QAbstractButton* b : c.radios->buttons()) {
+                Control* r = controlOf(b);
+                bool on = r && PlainText(r->def->text).compare(value, Qt::CaseInsensitive) == 0;
+                if (on != b->isChecked()) {
+                    c.radios->setExclusive(on);
+                    b->setChecked(on);
+                    c.radios->setExclusive(true);
+                }
+            }
+        }
+        break;
+    case ControlKind::List:
+        if (auto* list = qobject_cast<ListBox*>(w)) list->refresh();
+        break;
+    default: break;
+    }
+}
+
+bool ControlEventFilter(Window* win, QObject* o, QEvent* e)
+{
+    auto* widget = qobject_cast<QWidget*>(o);
+    if (!widget) return false;
+    Control* c = win->controlOf(widget);
+    if (!c || win->closed) return false;
+    switch (e->type()) {
+    case QEvent::ShortcutOverride: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        int code = RuntimeKeyCode(k->key(), k->modifiers());
+        for (auto& [slot, key] : c->alerts)
+            if (key == code) { e->accept(); return true; }
+        return false;
+    }
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        int code = RuntimeKeyCode(k->key(), k->modifiers());
+        for (auto& [slot, key] : c->alerts) {
+            if (key == code) {
+                QString t = k->text();
+                int ch = (!t.isEmpty() && t[0].isPrint()) ? t[0].unicode() : 0;
+                win->postUser(EventAlertKey, c->number, code, ch);
+                return true;
+            }
+        }
+        bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::ControlModifier);
+        auto kind = c->def->kind;
+        if (enter && kind != ControlKind::Text && kind != ControlKind::Button) {
+            if (Control* def = win->defaultButton()) {
+                if (c->edits() && !win->commit(*c)) return true;
+                win->pressButton(*def, true);
+                return true;
+            }
+        }
+        return false;
+    }
+    case QEvent::MouseButtonDblClick:
+        for (auto& [slot, key] : c->alerts)
+            if (key == KeyMouseLeft2) {
+                win->postUser(EventAlertKey, c->number, KeyMouseLeft2, 0);
+                return true;
+            }
+        return false;
+    default: return false;
+    }
+}
+
+}  // namespace zrt

@@ -1,0 +1,67 @@
+#pragma once
+// The list box: shows a queue through its column format. In immediate mode it never scrolls by
+// itself; every scroll request becomes an event for the procedure and its thumb shows whatever
+// position the procedure set (0..100).
+#include "runtime/ui/definition.h"
+
+#include <QAbstractScrollArea>
+
+#include <string>
+#include <vector>
+
+namespace zrt {
+
+class QueueBase;
+struct Control;
+
+struct ListColumn {
+    int width = 0;  // dialog units; 0: the rest
+    Justify justify = Justify::Left;
+    std::string header;
+    std::string picture;
+};
+// "46L~Location~@s10@20L~Area~@p(<<<)pb@" -> three columns. Empty text: no columns.
+std::vector<ListColumn> ParseColumnFormat(const std::string& format);
+
+class ListBox : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    ListBox(Control* control, QWidget* parent);
+    void setQueue(QueueBase* q) { queue_ = q; refresh(); }
+    QueueBase* queue() const { return queue_; }
+    int count() const;
+    int choice() const { return choice_; }
+    void setChoice(int row);           // 0 none; clamps to the rows shown
+    int rowsThatFit() const;
+    int thumb() const;
+    void setThumb(int pos);            // immediate mode: 0..100
+    bool immediate() const { return immediate_; }
+    void refresh();
+    std::vector<std::string> rowTexts(int row) const;  // formatted cells of a row (1-based)
+    int rowAt(int y) const;            // 1-based row under a viewport y, 0 when none
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void scrollAction(int action);
+    void request(int event);
+    void choose(int row, bool user);
+    int rowHeight() const;
+    int headerHeight() const;
+    int rowIndex(int visibleRow) const;  // queue entry of a visible row
+    Control* control_;
+    QueueBase* queue_ = nullptr;
+    std::vector<ListColumn> columns_;
+    bool immediate_ = false;
+    int choice_ = 0;
+    int top_ = 1;      // first queue entry shown (only moves in normal mode)
+    int thumb_ = 0;
+};
+
+}  // namespace zrt

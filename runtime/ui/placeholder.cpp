@@ -1,1 +1,0 @@
-// Execution contexts, windows, controls and events live here.

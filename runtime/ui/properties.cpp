@@ -1,0 +1,296 @@
+// Properties of windows and controls as the procedures read and set them, and control positions.
+#include "runtime/core/pictures.h"
+#include "runtime/ui/listbox.h"
+#include "runtime/ui/scheduler.h"
+#include "runtime/ui/ui.h"
+#include "runtime/ui/widgets.h"
+#include "runtime/ui/window.h"
+
+#include <QAbstractButton>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <charconv>
+
+namespace zrt {
+
+namespace {
+
+int toInt(const std::string& s)
+{
+    int v = 0;
+    auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return 0;
+    std::from_chars(s.data() + b, s.data() + s.size(), v);
+    return v;
+}
+
+std::string controlText(Window& w, Control& c)
+{
+    QWidget* x = c.widget;
+    switch (c.def->kind) {
+    case ControlKind::Entry:
+        if (auto* e = qobject_cast<QLineEdit*>(x)) return e->text().toStdString();
+        break;
+    case ControlKind::Text:
+        if (auto* e = qobject_cast<QPlainTextEdit*>(x)) return e->toPlainText().toStdString();
+        break;
+    case ControlKind::Display:
+        if (auto* l = qobject_cast<QLabel*>(x)) return l->text().toStdString();
+        break;
+    case ControlKind::Image: return c.iconName;
+    case ControlKind::Spin:
+        if (auto* s = qobject_cast<QDoubleSpinBox*>(x)) return s->text().toStdString();
+        break;
+    default: break;
+    }
+    (void)w;
+    return c.textOverride ? *c.textOverride : c.def->text;
+}
+
+void setControlText(Window& w, Control& c, const std::string& t)
+{
+    QWidget* x = c.widget;
+    switch (c.def->kind) {
+    case ControlKind::Entry:
+        if (auto* e = qobject_cast<QLineEdit*>(x)) e->setText(QString::fromStdString(t));
+        return;
+    case ControlKind::Image: {
+        c.iconName = t;
+        if (auto* l = qobject_cast<QLabel*>(x)) {
+            QPixmap pic = LoadPicture(t);
+            l->setPixmap(pic);
+            if (!c.def->at.width || !c.def->at.height) {
+                l->resize(pic.isNull() ? QSize(0, 0) : pic.size());
+                c.width = w.dux(l->width());
+                c.height = w.duy(l->height());
+            }
+        }
+        return;
+    }
+    default: break;
+    }
+    c.textOverride = t;
+    if (auto* l = qobject_cast<QLabel*>(x)) l->setText(c.def->kind == ControlKind::Prompt ? QtText(t, true) : PlainText(t));
+    else if (auto* b = qobject_cast<QAbstractButton*>(x)) b->setText(QtText(t, true));
+    else if (auto* g = qobject_cast<QGroupBox*>(x)) g->setTitle(QtText(t, true));
+}
+
+void setHidden(Control& c, bool hide)
+{
+    c.hidden = hide;
+    if (c.widget) c.widget->setVisible(!hide);
+}
+
+void setDisabled(Control& c, bool off)
+{
+    c.disabled = off;
+    if (c.widget) c.widget->setEnabled(!off);
+}
+
+void applyGeometry(Window& w, Control& c)
+{
+    if (!c.widget) return;
+    int wpx = std::max(w.px(c.width), c.def->kind == ControlKind::Line ? 1 : 0);
+    int hpx = std::max(w.py(c.height), c.def->kind == ControlKind::Line ? 1 : 0);
+    c.widget->setGeometry(w.px(c.x), w.py(c.y), wpx, hpx);
+}
+
+// Controls addressed as a range: first..last, or first alone when last is 0.
+template <class F>
+void forRange(int first, int last, F f)
+{
+    Window* w = TopWindow();
+    if (!w) return;
+    if (last < first) last = first;
+    for (int n = first; n <= last; ++n)
+        if (Control* c = w->control(n)) f(*w, *c);
+}
+
+std::string windowProperty(Window& w, int prop, int index)
+{
+    Position p = w.position();
+    switch (prop) {
+    case PropText: return w.title;
+    case PropXPos: return std::to_string(p.x);
+    case PropYPos: return std::to_string(p.y);
+    case PropWidth: return std::to_string(p.width);
+    case PropHeight: return std::to_string(p.height);
+    case PropTimer: return std::to_string(w.timerHundredths);
+    case PropIcon: return w.iconName;
+    case PropResize: return w.resizable ? "1" : "0";
+    case PropMaximize: return w.top && w.top->isMaximized() ? "1" : "0";
+    case PropStatusText: {
+        Window* f = w.isFrame() ? &w : AppFrame();
+        return f ? f->statusText(index) : std::string();
+    }
+    case PropHScroll: return w.hscroll ? "1" : "0";
+    case PropVScroll: return w.vscroll ? "1" : "0";
+    case PropDisable: return w.client && !w.client->isEnabled() ? "1" : "0";
+    case PropHide: return w.top && !w.top->isVisible() ? "1" : "0";
+    default: return w.extra[{prop, index}];
+    }
+}
+
+void setWindowProperty(Window& w, int prop, const std::string& value, int index)
+{
+    int v = toInt(value);
+    Position p = w.position();
+    switch (prop) {
+    case PropText: w.setTitle(value); return;
+    case PropXPos: p.x = v; p.width = p.height = -1; w.setPosition(p); return;
+    case PropYPos: p.y = v; p.width = p.height = -1; w.setPosition(p); return;
+    case PropWidth: p.width = v; w.setPosition(p); return;
+    case PropHeight: p.height = v; w.setPosition(p); return;
+    case PropTimer: w.setTimer(v); return;
+    case PropIcon: w.setIcon(value); return;
+    case PropResize:
+        w.resizable = v != 0;
+        if (w.client) {
+            if (w.resizable) { w.client->setMinimumSize(0, 0); w.client->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); }
+            else w.client->setFixedSize(w.client->size());
+        }
+        return;
+    case PropMaximize:
+        if (w.top) { if (v) w.top->showMaximized(); else if (w.top->isMaximized()) w.top->showNormal(); }
+        return;
+    case PropStatusText: {
+        Window* f = w.isFrame() ? &w : AppFrame();
+        if (f) f->setStatusText(index, value);
+        return;
+    }
+    case PropHScroll: w.hscroll = v != 0; return;
+    case PropVScroll: w.vscroll = v != 0; return;
+    case PropDisable: w.setInputEnabled(v == 0); return;
+    case PropHide: if (w.top) w.top->setVisible(v == 0); return;
+    default: w.extra[{prop, index}] = value; return;
+    }
+}
+
+std::string controlProperty(Window& w, Control& c, int prop, int index)
+{
+    auto* list = qobject_cast<ListBox*>(c.widget.data());
+    switch (prop) {
+    case PropText: return controlText(w, c);
+    case PropXPos: return std::to_string(c.x);
+    case PropYPos: return std::to_string(c.y);
+    case PropWidth: return std::to_string(c.width);
+    case PropHeight: return std::to_string(c.height);
+    case PropHide: return c.hidden ? "1" : "0";
+    case PropDisable: return c.disabled ? "1" : "0";
+    case PropDefault: return c.isDefault ? "1" : "0";
+    case PropIcon: return c.iconName;
+    case PropItems: return std::to_string(list ? list->rowsThatFit() : 0);
+    case PropVScrollPos: return std::to_string(list ? list->thumb() : 0);
+    case PropVScroll:
+        if (list) return list->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? "0" : "1";
+        return c.def->vscroll ? "1" : "0";
+    case PropHScroll: return c.def->hscroll ? "1" : "0";
+    case PropRangeHigh:
+        if (auto* s = qobject_cast<QDoubleSpinBox*>(c.widget.data())) return std::to_string(static_cast<long long>(s->maximum()));
+        return "0";
+    case PropAlrt: {
+        auto it = c.alerts.find(index);
+        return std::to_string(it == c.alerts.end() ? 0 : it->second);
+    }
+    default: return c.extra[{prop, index}];
+    }
+}
+
+void setControlProperty(Window& w, Control& c, int prop, const std::string& value, int index)
+{
+    int v = toInt(value);
+    auto* list = qobject_cast<ListBox*>(c.widget.data());
+    switch (prop) {
+    case PropText: setControlText(w, c, value); return;
+    case PropXPos: c.x = v; applyGeometry(w, c); return;
+    case PropYPos: c.y = v; applyGeometry(w, c); return;
+    case PropWidth: c.width = v; applyGeometry(w, c); return;
+    case PropHeight: c.height = v; applyGeometry(w, c); return;
+    case PropHide: setHidden(c, v != 0); return;
+    case PropDisable: setDisabled(c, v != 0); return;
+    case PropDefault:
+        if (v) for (auto& other : w.controls) if (other->def->kind == ControlKind::Button) other->isDefault = false;
+        c.isDefault = v != 0;
+        if (auto* b = qobject_cast<QPushButton*>(c.widget.data())) b->setDefault(c.isDefault);
+        return;
+    case PropIcon:
+        c.iconName = value;
+        if (auto* b = qobject_cast<QAbstractButton*>(c.widget.data())) b->setIcon(QIcon(LoadPicture(value)));
+        else if (c.def->kind == ControlKind::Image) setControlText(w, c, value);
+        return;
+    case PropVScrollPos: if (list) list->setThumb(v); return;
+    case PropVScroll:
+        if (list) list->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        return;
+    case PropRangeHigh:
+        if (auto* s = qobject_cast<QDoubleSpinBox*>(c.widget.data())) s->setMaximum(v);
+        return;
+    case PropAlrt:
+        if (index < 1 || index > 255) return;
+        if (v) c.alerts[index] = v; else c.alerts.erase(index);
+        return;
+    default: c.extra[{prop, index}] = value; return;
+    }
+}
+
+}  // namespace
+
+std::string GetProperty(int control, int prop, int index)
+{
+    Window* w = TopWindow();
+    if (!w) return {};
+    if (control == 0) return windowProperty(*w, prop, index);
+    Control* c = w->control(control);
+    return c ? controlProperty(*w, *c, prop, index) : std::string();
+}
+
+int GetPropertyInt(int control, int prop, int index) { return toInt(GetProperty(control, prop, index)); }
+
+void SetProperty(int control, int prop, const std::string& value, int index)
+{
+    Window* w = TopWindow();
+    if (!w) return;
+    if (control == 0) { setWindowProperty(*w, prop, value, index); return; }
+    if (Control* c = w->control(control)) setControlProperty(*w, *c, prop, value, index);
+}
+
+void SetProperty(int control, int prop, int value, int index) { SetProperty(control, prop, std::to_string(value), index); }
+
+void SetPropertyFromVariable(int control, int prop, const VarRef& var, int index)
+{
+    SetProperty(control, prop, var.text(), index);
+}
+
+Position GetPosition(int control)
+{
+    Window* w = TopWindow();
+    if (!w) return {};
+    if (control == 0) return w->position();
+    Control* c = w->control(control);
+    return c ? Position{c->x, c->y, c->width, c->height} : Position{};
+}
+
+void SetPosition(int control, const Position& p)
+{
+    Window* w = TopWindow();
+    if (!w) return;
+    if (control == 0) { w->setPosition(p); return; }
+    if (Control* c = w->control(control)) {
+        c->x = p.x; c->y = p.y; c->width = p.width; c->height = p.height;
+        applyGeometry(*w, *c);
+    }
+}
+
+void HideControls(int first, int last) { forRange(first, last, [](Window&, Control& c) { setHidden(c, true); }); }
+void UnhideControls(int first, int last) { forRange(first, last, [](Window&, Control& c) { setHidden(c, false); }); }
+void EnableControl(int first, int last) { forRange(first, last, [](Window&, Control& c) { setDisabled(c, false); }); }
+void DisableControl(int first, int last) { forRange(first, last, [](Window&, Control& c) { setDisabled(c, true); }); }
+
+}  // namespace zrt

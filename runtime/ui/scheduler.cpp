@@ -1,0 +1,253 @@
+#include "runtime/ui/scheduler.h"
+
+#include "runtime/core/context.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <boost/context/fiber.hpp>
+#include <boost/context/protected_fixedsize_stack.hpp>
+
+#include <algorithm>
+#include <deque>
+#include <iostream>
+#include <map>
+
+namespace ctx = boost::context;
+
+namespace zrt::sched {
+namespace {
+
+constexpr std::size_t kMinStack = 512 * 1024;  // Qt's layout and painting code wants room
+
+struct Context {
+    int id = 0;
+    ctx::fiber fiber;     // the context's own fiber while it is suspended
+    ctx::fiber sink;      // the main stack while the context runs
+    bool finished = false;
+    bool queued = false;
+    ContextState state;
+    std::string endReason;
+};
+
+struct Scheduler {
+    std::map<int, std::unique_ptr<Context>> contexts;
+    std::deque<int> ready;
+    std::map<int, std::string> ended;  // reasons of ended contexts, kept for diagnostics
+    Context* running = nullptr;
+    int nextId = 1;
+    bool dispatchPosted = false;
+    bool timerPosted = false;
+    std::function<void(int, ContextState&)> endHook;
+    QObject* anchor = nullptr;
+};
+
+Scheduler& S()
+{
+    static Scheduler s;
+    return s;
+}
+
+void dispatch();
+
+QObject* anchor()
+{
+    auto& s = S();
+    if (!s.anchor) {
+        s.anchor = new QObject();
+        s.anchor->setObjectName("zrt-scheduler");
+    }
+    return s.anchor;
+}
+
+void postDispatch()
+{
+    auto& s = S();
+    if (s.dispatchPosted) return;
+    s.dispatchPosted = true;
+    QMetaObject::invokeMethod(anchor(), [] { S().dispatchPosted = false; dispatch(); }, Qt::QueuedConnection);
+}
+
+// A plain yield comes back after a millisecond, so a context polling for a lock does not spin
+// the processor while the event loop has nothing else to do.
+void postYieldTimer()
+{
+    auto& s = S();
+    if (s.timerPosted) return;
+    s.timerPosted = true;
+    QTimer::singleShot(1, anchor(), [] { S().timerPosted = false; dispatch(); });
+}
+
+void enqueue(Context* c, bool soon)
+{
+    if (c->finished || c->queued) return;
+    c->queued = true;
+    S().ready.push_back(c->id);
+    if (soon) postDispatch(); else postYieldTimer();
+}
+
+void finish(Context* c)
+{
+    auto& s = S();
+    if (s.endHook) s.endHook(c->id, c->state);
+    s.ended[c->id] = c->endReason;
+    s.contexts.erase(c->id);
+}
+
+void resume(Context* c)
+{
+    auto& s = S();
+    Context* previous = s.running;
+    s.running = c;
+    c->fiber = std::move(c->fiber).resume();
+    s.running = previous;
+    if (c->finished) finish(c);
+}
+
+void dispatch()
+{
+    auto& s = S();
+    std::deque<int> turn;
+    turn.swap(s.ready);
+    for (int id : turn) {
+        auto it = s.contexts.find(id);
+        if (it == s.contexts.end()) continue;
+        Context* c = it->second.get();
+        c->queued = false;
+        resume(c);
+    }
+}
+
+// Back to the dispatcher; returns when someone has woken this context.
+void suspend()
+{
+    Context* c = S().running;
+    c->sink = std::move(c->sink).resume();
+}
+
+int hookCurrent() { return current(); }
+void hookYield() { yield(); }
+
+void installHooksOnce()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    InstallContextHooks({&hookCurrent, &hookYield});
+}
+
+}  // namespace
+
+int current() { return S().running ? S().running->id : 0; }
+bool inFiber() { return S().running != nullptr; }
+
+int start(std::function<void()> fn, int stack)
+{
+    installHooksOnce();
+    auto& s = S();
+    auto c = std::make_unique<Context>();
+    c->id = s.nextId++;
+    Context* raw = c.get();
+    std::size_t size = std::max<std::size_t>(kMinStack, static_cast<std::size_t>(std::max(stack, 0)));
+    raw->fiber = ctx::fiber(std::allocator_arg, ctx::protected_fixedsize_stack(size),
+        [raw, fn = std::move(fn)](ctx::fiber&& sink) mutable {
+            raw->sink = std::move(sink);
+            try {
+                fn();
+            } catch (const ctx::detail::forced_unwind&) {
+                throw;
+            } catch (const std::exception& e) {
+                raw->endReason = e.what();
+                std::cerr << "procedure in context " << raw->id << " ended by an error: " << e.what() << '\n';
+            } catch (...) {
+                raw->endReason = "unknown exception";
+                std::cerr << "procedure in context " << raw->id << " ended by an unknown error\n";
+            }
+            raw->finished = true;
+            return std::move(raw->sink);
+        });
+    int id = raw->id;
+    s.contexts.emplace(id, std::move(c));
+    enqueue(raw, true);
+    return id;
+}
+
+void waitUntil(const std::function<bool()>& isReady)
+{
+    if (!inFiber()) {
+        // Only tests and start-up code wait on the main stack; they drive the loop themselves.
+        QTimer tick;
+        tick.start(5);
+        while (!isReady()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        return;
+    }
+    while (!isReady()) suspend();
+}
+
+void yield()
+{
+    if (!inFiber()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return;
+    }
+    Context* c = S().running;
+    enqueue(c, false);
+    suspend();
+}
+
+void wake(int id)
+{
+    auto& s = S();
+    auto it = s.contexts.find(id);
+    if (it == s.contexts.end()) return;
+    if (it->second.get() == s.running) return;
+    enqueue(it->second.get(), true);
+}
+
+bool alive(int id) { return S().contexts.count(id) != 0; }
+
+std::vector<int> contexts()
+{
+    std::vector<int> ids;
+    for (auto& [id, c] : S().contexts) ids.push_back(id);
+    return ids;
+}
+
+std::string endReason(int id)
+{
+    auto& s = S();
+    auto it = s.ended.find(id);
+    return it == s.ended.end() ? std::string() : it->second;
+}
+
+void killAll()
+{
+    auto& s = S();
+    while (!s.contexts.empty()) {
+        auto it = s.contexts.begin();
+        std::unique_ptr<Context> c = std::move(it->second);
+        s.contexts.erase(it);
+        // Destroying a suspended fiber unwinds its stack inside the fiber, running destructors.
+        Context* previous = s.running;
+        s.running = c.get();
+        c->fiber = ctx::fiber();
+        s.running = previous;
+        if (s.endHook) s.endHook(c->id, c->state);
+        s.ended[c->id] = "stopped";
+    }
+    s.ready.clear();
+}
+
+ContextState* state(int id)
+{
+    auto& s = S();
+    if (id < 0) return s.running ? &s.running->state : nullptr;
+    auto it = s.contexts.find(id);
+    return it == s.contexts.end() ? nullptr : &it->second->state;
+}
+
+void setEndHook(std::function<void(int, ContextState&)> hook) { S().endHook = std::move(hook); }
+
+}  // namespace zrt::sched

@@ -1,0 +1,708 @@
+#include "runtime/ui/window.h"
+
+#include "runtime/core/pictures.h"
+#include "runtime/ui/listbox.h"
+#include "runtime/ui/scheduler.h"
+#include "runtime/ui/widgets.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace zrt {
+
+// ---- helpers ----------------------------------------------------------------------------------
+
+QString QtText(const std::string& text, bool mnemonic)
+{
+    QString out;
+    QString in = QString::fromStdString(text);
+    for (int i = 0; i < in.size(); ++i) {
+        QChar ch = in[i];
+        if (ch == '|') out += '\n';
+        else if (ch == '&') {
+            if (mnemonic) out += '&';
+            else if (i + 1 < in.size() && in[i + 1] == '&') { out += '&'; ++i; }
+        } else out += ch;
+    }
+    return out;
+}
+
+QString PlainText(const std::string& text) { return QtText(text, false); }
+
+unsigned Rgb(unsigned bgr) { return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF); }
+
+QFont MakeFont(const FontDef& f, const QFont& base)
+{
+    QFont font = base;
+    if (!f.face.empty()) font.setFamily(QString::fromStdString(f.face));
+    if (f.size > 0) font.setPointSize(f.size);
+    if (f.weight >= 700) font.setBold(true);
+    else if (f.weight > 0) font.setBold(false);
+    if (f.italic) font.setItalic(true);
+    if (f.underline) font.setUnderline(true);
+    if (f.strikeout) font.setStrikeOut(true);
+    return font;
+}
+
+int RuntimeKeyCode(int key, Qt::KeyboardModifiers mods)
+{
+    int code = 0;
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) code = 'A' + (key - Qt::Key_A);
+    else if (key >= Qt::Key_0 && key <= Qt::Key_9) code = '0' + (key - Qt::Key_0);
+    else if (key >= Qt::Key_F1 && key <= Qt::Key_F12) code = 0x70 + (key - Qt::Key_F1);
+    else switch (key) {
+        case Qt::Key_Return: case Qt::Key_Enter: code = KeyEnter; break;
+        case Qt::Key_Escape: code = KeyEscape; break;
+        case Qt::Key_Insert: code = KeyInsert; break;
+        case Qt::Key_Delete: code = KeyDelete; break;
+        case Qt::Key_Tab: code = 0x09; break;
+        case Qt::Key_Backspace: code = 0x08; break;
+        case Qt::Key_Space: code = 0x20; break;
+        case Qt::Key_PageUp: code = 0x21; break;
+        case Qt::Key_PageDown: code = 0x22; break;
+        case Qt::Key_End: code = 0x23; break;
+        case Qt::Key_Home: code = 0x24; break;
+        case Qt::Key_Left: code = 0x25; break;
+        case Qt::Key_Up: code = 0x26; break;
+        case Qt::Key_Right: code = 0x27; break;
+        case Qt::Key_Down: code = 0x28; break;
+        default: code = key < 0x100 ? key : 0; break;
+    }
+    if (code == 0) return 0;
+    if (mods & Qt::ShiftModifier) code |= KeyShift;
+    if (mods & Qt::ControlModifier) code |= KeyCtrl;
+    if (mods & Qt::AltModifier) code |= KeyAlt;
+    return code;
+}
+
+QKeySequence SequenceOfKey(int code)
+{
+    int base = code & 0xFF;
+    int qt = 0;
+    switch (base) {
+    case KeyEnter: qt = Qt::Key_Return; break;
+    case KeyEscape: qt = Qt::Key_Escape; break;
+    case KeyInsert: qt = Qt::Key_Insert; break;
+    case KeyDelete: qt = Qt::Key_Delete; break;
+    case 0x21: qt = Qt::Key_PageUp; break;
+    case 0x22: qt = Qt::Key_PageDown; break;
+    default:
+        if (base >= 0x70 && base <= 0x7B) qt = Qt::Key_F1 + (base - 0x70);
+        else qt = base;
+    }
+    int mods = 0;
+    if (code & KeyShift) mods |= Qt::SHIFT;
+    if (code & KeyCtrl) mods |= Qt::CTRL;
+    if (code & KeyAlt) mods |= Qt::ALT;
+    return QKeySequence(qt | mods);
+}
+
+namespace {
+int g_beeps = 0;
+std::map<int, Window*>& registry()
+{
+    static std::map<int, Window*> r;
+    return r;
+}
+}  // namespace
+
+void NoteBeep() { ++g_beeps; }
+int BeepCount() { return g_beeps; }
+
+Window* FindWindow(WindowHandle h)
+{
+    auto it = registry().find(h);
+    return it == registry().end() ? nullptr : it->second;
+}
+
+Window* TopWindow(int context)
+{
+    sched::ContextState* st = sched::state(context);
+    if (!st) return nullptr;
+    for (auto it = st->windows.rbegin(); it != st->windows.rend(); ++it)
+        if (!((*it)->closed && (*it)->loopEnded)) return *it;
+    return nullptr;
+}
+
+Window* AppFrame()
+{
+    for (auto& [h, w] : registry())
+        if (w->isFrame() && !w->closed) return w;
+    return nullptr;
+}
+
+std::vector<Window*> AllWindows()
+{
+    std::vector<Window*> all;
+    for (auto& [h, w] : registry()) all.push_back(w);
+    return all;
+}
+
+bool Control::shows() const
+{
+    switch (def->kind) {
+    case ControlKind::Display: case ControlKind::Entry: case ControlKind::Text: case ControlKind::Spin:
+    case ControlKind::Check: case ControlKind::Option: case ControlKind::List:
+        return true;
+    default: return false;
+    }
+}
+
+bool Control::edits() const
+{
+    return def->kind == ControlKind::Entry || def->kind == ControlKind::Text || def->kind == ControlKind::Spin;
+}
+
+// ---- the window -------------------------------------------------------------------------------
+
+Window::Window(int h, int ctx, const StructureDef& d, const Bindings& bindings)
+    : handle(h), context(ctx), def(d)
+{
+    registry()[handle] = this;
+    try {
+        build(bindings);
+    } catch (...) {
+        registry().erase(handle);
+        if (top) delete top.data();
+        throw;
+    }
+    connect(&timer, &QTimer::timeout, this, [this] { if (shown && !closed) postUser(EventTimer, 0); });
+}
+
+Window::~Window()
+{
+    registry().erase(handle);
+    if (top) {
+        top->removeEventFilter(this);
+        top->hide();
+        top->deleteLater();
+    }
+}
+
+int Window::px(int du) const { return static_cast<int>(std::lround(du * duX)); }
+int Window::py(int du) const { return static_cast<int>(std::lround(du * duY)); }
+int Window::dux(int p) const { return static_cast<int>(std::lround(p / duX)); }
+int Window::duy(int p) const { return static_cast<int>(std::lround(p / duY)); }
+
+void Window::build(const Bindings& bindings)
+{
+    QFont base = QApplication::font();
+    base.setPointSize(8);
+    font = MakeFont(def.font, base);
+    QFontMetricsF fm(font);
+    double avg = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
+    duX = avg / 4.0;
+    duY = fm.height() / 8.0;
+    title = def.title;
+    iconName = def.icon;
+    resizable = def.resizable;
+
+    if (isFrame()) {
+        buildFrame();
+    } else {
+        client = new QWidget();
+        client->setFont(font);
+        auto* layout = new QVBoxLayout(client);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        int toolHeight = 0;
+        if (def.toolBarAt || !def.toolBar.empty()) {
+            toolStrip = new QWidget(client);
+            toolStrip->setObjectName("toolbar");
+            toolStrip->setAutoFillBackground(true);
+            toolHeight = def.toolBarAt && def.toolBarAt->height ? py(*def.toolBarAt->height) : py(16);
+            toolStrip->setFixedHeight(toolHeight);
+            layout->addWidget(toolStrip);
+        }
+        canvas = new QWidget(client);
+        canvas->setObjectName("canvas");
+        layout->addWidget(canvas, 1);
+        int w = def.at.width ? px(*def.at.width) : 320;
+        int hgt = def.at.height ? py(*def.at.height) : 200;
+        client->resize(w, hgt + toolHeight);
+
+        Window* frameWin = AppFrame();
+        if (isDialog()) {
+            auto* dlg = new RuntimeDialog(this, frameWin ? frameWin->top.data() : nullptr);
+            dlg->setWindowModality(Qt::ApplicationModal);
+            auto* l = new QVBoxLayout(dlg);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->addWidget(client);
+            top = dlg;
+        } else if (frameWin && def.mdi) {
+            QMdiSubWindow* sub = frameWin->mdi->addSubWindow(client);
+            sub->setAttribute(Qt::WA_DeleteOnClose, false);
+            top = sub;
+            connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                    [this](Qt::WindowStates, Qt::WindowStates now) {
+                        bool on = now & Qt::WindowActive;
+                        if (on && !active && everActive && shown && !closed) postUser(EventGainFocus, 0);
+                        if (on) everActive = true;
+                        active = on;
+                    });
+        } else {
+            top = client;
+        }
+        top->setFont(font);
+        if (toolStrip) buildControls(def.toolBar, toolStrip, bindings, nullptr);
+        buildControls(def.controls, canvas, bindings, nullptr);
+        linkPrompts();
+        if (top != client) top->adjustSize();
+        if (!resizable) {
+            client->setFixedSize(client->size());
+        }
+    }
+    top->setWindowTitle(QString::fromStdString(title));
+    setIcon(iconName);
+    top->installEventFilter(this);
+    setTimer(def.timer);
+    Position p;
+    p.width = def.at.width.value_or(-1);
+    p.height = def.at.height.value_or(-1);
+    if (def.at.x && def.at.y) {
+        p.x = *def.at.x;
+        p.y = *def.at.y;
+        setPosition(p);
+    }
+}
+
+void Window::buildFrame()
+{
+    auto* mw = new QMainWindow();
+    frame = mw;
+    mw->setFont(font);
+    mdi = new QMdiArea(mw);
+    mdi->setBackground(QColor(0x80, 0x80, 0x80));
+    mw->setCentralWidget(mdi);
+    top = mw;
+    buildMenus();
+    if (!def.statusBar.empty()) {
+        QStatusBar* bar = mw->statusBar();
+        bar->setSizeGripEnabled(true);
+        for (int width : def.statusBar) {
+            auto* label = new QLabel(bar);
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            if (width < 0) bar->addWidget(label, 1);
+            else {
+                label->setFixedWidth(px(width));
+                bar->addPermanentWidget(label);
+            }
+            sections.push_back(label);
+        }
+    }
+    int w = def.at.width ? px(*def.at.width) : 640;
+    int hgt = def.at.height ? py(*def.at.height) : 400;
+    mw->resize(w, hgt);
+    connect(mdi, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow*) {});
+}
+
+void Window::buildMenus()
+{
+    QMenuBar* bar = frame->menuBar();
+    std::function<void(QMenu*, const MenuItemDef&)> addItem = [&](QMenu* menu, const MenuItemDef& item) {
+        if (item.isMenu || !item.items.empty()) {
+            QMenu* sub = menu ? menu->addMenu(QtText(item.text, true)) : bar->addMenu(QtText(item.text, true));
+            QAction* a = sub->menuAction();
+            menuItems[a] = &item;
+            if (item.number) menuActions[item.number] = a;
+            connect(a, &QAction::hovered, this, [this, &item] { setStatusText(1, item.message); });
+            connect(sub, &QMenu::aboutToHide, this, [this] { setStatusText(1, ""); });
+            for (auto& child : item.items) addItem(sub, child);
+            return;
+        }
+        QAction* a;
+        if (item.separator && item.text.empty()) a = menu->addSeparator();
+        else if (item.separator) { a = menu->addSeparator(); a->setText(QtText(item.text, true)); }
+        else a = menu->addAction(QtText(item.text, true));
+        menuItems[a] = &item;
+        if (item.number) menuActions[item.number] = a;
+        connect(a, &QAction::hovered, this, [this, &item] { setStatusText(1, item.message); });
+        connect(a, &QAction::triggered, this, [this, &item] {
+            if (item.number) postUser(EventAccepted, item.number);
+            else if (!item.action.empty()) PerformStandardAction(item.action, this);
+        });
+    };
+    for (auto& m : def.menuBar) addItem(nullptr, m);
+}
+
+void Window::buildControls(const std::vector<ControlDef>& defs, QWidget* area, const Bindings& bindings,
+                           const ControlDef* option)
+{
+    for (const ControlDef& d : defs) {
+        auto c = std::make_unique<Control>();
+        c->win = this;
+        c->def = &d;
+        c->number = d.number;
+        c->option = (d.kind == ControlKind::Radio) ? option : nullptr;
+        c->parentArea = area;
+        c->hidden = d.hidden;
+        c->disabled = d.disabled;
+        c->iconName = d.icon;
+        c->isDefault = d.isDefault;
+        if (c->shows() && !d.name.empty()) {
+            auto b = std::find_if(bindings.begin(), bindings.end(), [&](const Binding& x) { return x.control == d.name; });
+            if (b != bindings.end()) { c->var = b->var; c->bound = true; }
+        }
+        if (c->shows() && !c->bound && d.kind != ControlKind::List)
+            throw std::runtime_error(def.module + " " + def.label + " " + (d.name.empty() ? "(unnamed)" : d.name) +
+                                     ": no variable bound to the control");
+        Control* raw = c.get();
+        controls.push_back(std::move(c));
+        if (raw->number) byNumber[raw->number] = raw;
+        buildControl(*raw);
+        if (!d.controls.empty())
+            buildControls(d.controls, area, bindings, d.kind == ControlKind::Option ? &d : option);
+        if (d.kind == ControlKind::Option) {
+            // Radios come right after their group; gather them into one exclusive set.
+            raw->radios = new QButtonGroup(raw->widget);
+            raw->radios->setExclusive(true);
+            for (auto& other : controls)
+                if (other->option == &d && other->widget)
+                    raw->radios->addButton(qobject_cast<QAbstractButton*>(other->widget.data()));
+            display(*raw);
+        }
+    }
+}
+
+void Window::linkPrompts()
+{
+    for (size_t i = 0; i < controls.size(); ++i) {
+        Control& c = *controls[i];
+        if (c.def->kind != ControlKind::Prompt) continue;
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            Control& n = *controls[j];
+            auto k = n.def->kind;
+            if (k == ControlKind::String || k == ControlKind::Prompt || k == ControlKind::Box || k == ControlKind::Line ||
+                k == ControlKind::Image || k == ControlKind::Group || k == ControlKind::Display)
+                continue;
+            if (auto* label = qobject_cast<QLabel*>(c.widget.data())) label->setBuddy(n.widget);
+            break;
+        }
+    }
+}
+
+Control* Window::control(int number) const
+{
+    auto it = byNumber.find(number);
+    return it == byNumber.end() ? nullptr : it->second;
+}
+
+Control* Window::controlByName(const std::string& name) const
+{
+    for (auto& c : controls)
+        if (c->def->name == name) return c.get();
+    return nullptr;
+}
+
+Control* Window::controlOf(const QWidget* w) const
+{
+    for (; w; w = w->parentWidget())
+        for (auto& c : controls)
+            if (c->widget == w) return c.get();
+    return nullptr;
+}
+
+Control* Window::focused() const
+{
+    QWidget* f = QApplication::focusWidget();
+    if (!f || !top || !top->isAncestorOf(f)) return nullptr;
+    return controlOf(f);
+}
+
+Control* Window::defaultButton() const
+{
+    for (auto& c : controls)
+        if (c->def->kind == ControlKind::Button && c->isDefault && !c->hidden && !c->disabled) return c.get();
+    return nullptr;
+}
+
+void Window::pressButton(Control& c, bool user)
+{
+    if (!c.number) return;
+    if (user) postUser(EventAccepted, c.number);
+    else post({EventAccepted, c.number, 0, 0, false});
+}
+
+void Window::focus(Control& c)
+{
+    if (!c.widget) return;
+    if (top && top->isVisible()) {
+        if (QWidget* t = top->window()) t->activateWindow();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(top.data())) sub->mdiArea()->setActiveSubWindow(sub);
+    }
+    c.widget->setFocus(Qt::OtherFocusReason);
+}
+
+void Window::post(const EventRec& e)
+{
+    if (e.event == EventTimer || e.event == EventSized || e.event == EventGainFocus) {
+        for (auto& q : queue)
+            if (q.event == e.event && q.field == e.field) return;  // one pending is enough
+    }
+    queue.push_back(e);
+    sched::wake(context);
+}
+
+void Window::postUser(int event, int field, int keyCode, int keyChar)
+{
+    post({event, field, keyCode, keyChar, true});
+}
+
+bool Window::commit(Control& c)
+{
+    if (!c.bound) { c.dirty = false; return true; }
+    switch (c.def->kind) {
+    case ControlKind::Entry: {
+        auto* edit = qobject_cast<QLineEdit*>(c.widget.data());
+        if (!edit) return true;
+        std::string text = edit->text().toStdString();
+        if (c.def->upper) text = Upper(text);
+        bool ok = c.def->picture.empty() ? (c.var.setText(text), true) : Deformat(text, c.def->picture, c.var);
+        if (!ok) {
+            Beep();
+            focus(c);
+            return false;
+        }
+        c.dirty = false;
+        display(c);
+        return true;
+    }
+    case ControlKind::Text: {
+        auto* edit = qobject_cast<QPlainTextEdit*>(c.widget.data());
+        if (edit) c.var.setText(edit->toPlainText().toStdString());
+        c.dirty = false;
+        return true;
+    }
+    case ControlKind::Spin: {
+        auto* spin = qobject_cast<QDoubleSpinBox*>(c.widget.data());
+        if (spin) {
+            spin->interpretText();
+            c.var.setReal(spin->value());
+        }
+        c.dirty = false;
+        return true;
+    }
+    default:
+        c.dirty = false;
+        return true;
+    }
+}
+
+bool Window::commitDirty()
+{
+    if (Control* f = focused(); f && f->edits())
+        if (!commit(*f)) return false;
+    for (auto& c : controls)
+        if (c->dirty && !commit(*c)) return false;
+    return true;
+}
+
+bool Window::revalidateAll()
+{
+    for (auto& c : controls) {
+        if (!c->edits() || c->hidden || c->disabled) continue;
+        if (!commit(*c)) return false;
+    }
+    return true;
+}
+
+void Window::displayAll(bool skipDirty)
+{
+    for (auto& c : controls) {
+        if (!c->shows() && c->def->kind != ControlKind::List) continue;
+        if (skipDirty && c->dirty) continue;
+        display(*c);
+    }
+}
+
+Position Window::position() const
+{
+    Position p;
+    if (!top) return p;
+    QWidget* area = client ? client.data() : top.data();
+    QPoint at = top->pos();
+    if (isDialog()) {
+        if (Window* f = AppFrame()) at -= f->top->pos();
+    }
+    p.x = dux(at.x());
+    p.y = duy(at.y());
+    p.width = dux(area->width());
+    p.height = duy(area->height() - (toolStrip ? toolStrip->height() : 0));
+    return p;
+}
+
+void Window::setPosition(const Position& p)
+{
+    if (!top) return;
+    QWidget* area = client ? client.data() : top.data();
+    if (p.width >= 0 && p.height >= 0) {
+        QSize size(px(p.width), py(p.height) + (toolStrip ? toolStrip->height() : 0));
+        if (!resizable && client) client->setFixedSize(size);
+        else area->resize(size);
+        if (top != area) top->adjustSize();
+        if (frame) frame->resize(px(p.width), py(p.height));
+    }
+    QPoint at(px(p.x), py(p.y));
+    if (isDialog()) {
+        if (Window* f = AppFrame()) at += f->top->pos();
+    }
+    top->move(at);
+}
+
+void Window::setTitle(const std::string& t)
+{
+    title = t;
+    if (top) top->setWindowTitle(QString::fromStdString(t));
+}
+
+void Window::setIcon(const std::string& name)
+{
+    iconName = name;
+    if (!top) return;
+    QPixmap pic = LoadPicture(name);
+    top->setWindowIcon(pic.isNull() ? QIcon() : QIcon(pic));
+}
+
+void Window::setTimer(int hundredths)
+{
+    timerHundredths = std::max(0, hundredths);
+    if (timerHundredths > 0) timer.start(timerHundredths * 10);
+    else timer.stop();
+}
+
+void Window::setStatusText(int section, const std::string& text)
+{
+    if (section >= 1 && section <= static_cast<int>(sections.size()))
+        sections[section - 1]->setText(QString::fromStdString(text));
+}
+
+std::string Window::statusText(int section) const
+{
+    if (section >= 1 && section <= static_cast<int>(sections.size()))
+        return sections[section - 1]->text().toStdString();
+    return {};
+}
+
+void Window::show()
+{
+    if (!top || closed) return;
+    bool first = !shown;
+    shown = true;
+    if (first && !(def.at.x && def.at.y)) {
+        // Default position: centred on whatever the window opens in.
+        QSize size = top->sizeHint().expandedTo(top->size());
+        QRect area;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(top.data())) area = QRect(QPoint(0, 0), sub->mdiArea()->viewport()->size());
+        else if (isDialog() && AppFrame()) area = AppFrame()->top->geometry();
+        else if (QScreen* s = QApplication::primaryScreen()) area = s->availableGeometry();
+        if (!area.isEmpty()) top->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+    if (def.maximized && first) top->showMaximized();
+    else if (isDialog()) static_cast<QDialog*>(top.data())->open();
+    else top->show();
+    top->raise();
+    top->activateWindow();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(top.data())) sub->mdiArea()->setActiveSubWindow(sub);
+    everActive = true;
+    active = true;
+    if (first) {
+        // Focus the first control that takes it, as a new window does.
+        for (auto& c : controls)
+            if (c->widget && c->widget->focusPolicy() != Qt::NoFocus && !c->hidden && !c->disabled) {
+                c->widget->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+    }
+}
+
+void Window::closeNow()
+{
+    if (closed) return;
+    closed = true;
+    timer.stop();
+    queue.clear();
+    if (top) {
+        if (isDialog()) static_cast<RuntimeDialog*>(top.data())->closing = true;
+        top->hide();
+    }
+    sched::wake(context);
+}
+
+void Window::setInputEnabled(bool on)
+{
+    if (!top) return;
+    if (frame) {
+        frame->menuBar()->setEnabled(on);
+        return;
+    }
+    if (client) client->setEnabled(on);
+}
+
+bool Window::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == top) {
+        switch (e->type()) {
+        case QEvent::Close:
+            if (!closed) {
+                e->ignore();
+                postUser(EventCloseWindow, 0);
+                return true;
+            }
+            return false;
+        case QEvent::Resize:
+            if (shown && !closed) postUser(EventSized, 0);
+            return false;
+        case QEvent::WindowActivate:
+            if (!qobject_cast<QMdiSubWindow*>(top.data())) {
+                if (!active && everActive && shown && !closed) postUser(EventGainFocus, 0);
+                everActive = everActive || shown;
+                active = true;
+            }
+            return false;
+        case QEvent::WindowDeactivate:
+            if (!qobject_cast<QMdiSubWindow*>(top.data())) active = false;
+            return false;
+        default: return false;
+        }
+    }
+    return ControlEventFilter(this, o, e);
+}
+
+void DisposeWindowObject(Window* w)
+{
+    if (!w) return;
+    for (int id : sched::contexts()) {
+        if (auto* st = sched::state(id)) {
+            auto& v = st->windows;
+            v.erase(std::remove(v.begin(), v.end(), w), v.end());
+        }
+    }
+    if (!w->closed) w->closeNow();
+    w->deleteLater();
+}
+
+}  // namespace zrt
