@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <dirent.h>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -106,10 +107,25 @@ private:
     bool held_ = false;
 };
 
+// Temporary files of writers that died before their rename. Only called under the lock: no live
+// writer has a temporary file then.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& file)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const std::string prefix = file + ".tmp-";
+    while (dirent* e = ::readdir(dir)) {
+        std::string_view name = e->d_name;
+        if (name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix)
+            ::unlinkat(::dirfd(dir), e->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 // Replaces the file by a complete new one: a reader or a crash sees the old file or the new one.
 bool ReplaceFile(const std::string& folder, const std::string& path, const std::string& content)
 {
-    std::string tmpl = path + ".XXXXXX";
+    std::string tmpl = path + ".tmp-XXXXXX";
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) return false;
     struct stat st{};
@@ -195,6 +211,7 @@ void PutIniValue(const std::string& file, const std::string& section, const std:
         Complain(path, "cannot lock it");
         return;
     }
+    RemoveStaleTemporaries(folder, file);
     std::string content;
     bool whole = true;
     if (!ReadFile(path, content, &whole) && errno != ENOENT) {

@@ -138,10 +138,11 @@ std::string Update(std::string_view content, std::string_view section, std::stri
     std::string out;
     out.reserve(content.size() + entry.size() + section.size() + 8);
     if (target) {
-        // Keep a CR of a CRLF line: only the text of the line changes.
+        // The key keeps its spelling in the file; a CR of a CRLF line stays.
         std::size_t end = target->end;
         if (end > target->begin && content[end - 1] == '\r') --end;
-        out.append(content.substr(0, target->begin)).append(entry).append(content.substr(end));
+        out.append(content.substr(0, target->begin)).append(target->name).append("=").append(value);
+        out.append(content.substr(end));
     } else if (sectionSeen) {
         std::size_t at = insertAt;
         if (at > 0 && content[at - 1] == '\r') --at;

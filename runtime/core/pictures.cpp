@@ -143,7 +143,9 @@ std::string FormatDate(std::int64_t serial, const PictureCode& p)
         return Overflow(p.width);
     const DateStyle& style = *FindDateStyle(p.style);
     CivilDate c = CivilOf(static_cast<int>(serial));
-    std::string year = style.yearDigits == 2 ? Pad2(((c.year % 100) + 100) % 100) : std::to_string(c.year);
+    char four[24];
+    std::snprintf(four, sizeof four, "%04d", c.year);
+    std::string year = style.yearDigits == 2 ? Pad2(((c.year % 100) + 100) % 100) : std::string(four);
     switch (style.form) {
     case DateForm::Numeric: return Pad2(c.month) + "/" + Pad2(c.day) + "/" + year;
     case DateForm::ShortName:
@@ -233,8 +235,9 @@ std::string FormatTime(std::int64_t t, const PictureCode& p)
     return std::to_string(h12) + ":" + Pad2(m) + (h < 12 ? "AM" : "PM");
 }
 
-// Takes "13:05", "1:05PM", "1:05 pm", "13:05:30" in every time picture.
-std::optional<std::int64_t> DeformatTime(std::string_view text)
+// Takes "13:05", "1:05PM", "1:05 pm", "13:05:30" in every time picture; a picture without seconds
+// keeps none, so the value is the one it shows.
+std::optional<std::int64_t> DeformatTime(std::string_view text, const PictureCode& p)
 {
     std::string_view t = Trim(text);
     if (t.empty()) return 0;
@@ -262,6 +265,7 @@ std::optional<std::int64_t> DeformatTime(std::string_view text)
         hour = hour % 12 + (c == 'P' ? 12 : 0);
     }
     if (hour > 23 || *m > 59 || s > 59) return std::nullopt;
+    if (FindTimeStyle(p.style)->form != TimeForm::Duration) s = 0;
     return static_cast<std::int64_t>((hour * 60 + *m) * 60 + s) * 100;
 }
 
@@ -329,7 +333,7 @@ std::optional<std::int64_t> DeformatScaled(std::string_view text, const PictureC
     case PictureKind::Text: return ParseScaled(Trim(text), places);
     case PictureKind::Number: v = DeformatNumeric(text, p); own = p.places; break;
     case PictureKind::Date: v = DeformatDate(text); break;
-    case PictureKind::Time: v = DeformatTime(text); break;
+    case PictureKind::Time: v = DeformatTime(text, p); break;
     case PictureKind::Pattern: v = DeformatPattern(text, p); break;
     }
     if (!v) return std::nullopt;
@@ -429,8 +433,11 @@ std::optional<PictureCode> ParsePicture(std::string_view s)
         s.remove_suffix(1);
         p.kind = PictureKind::Pattern;
         p.pattern = std::string(s);
-        for (char c : s)
+        for (char c : s) {
             if (c == '#' || c == '<') ++p.digitPlaces;
+            // A digit among the literals could not be told from a typed one.
+            if (IsDigit(c)) return std::nullopt;
+        }
         if (p.digitPlaces < 1 || p.digitPlaces > 18) return std::nullopt;
         p.width = CharCount(s);
         return p;

@@ -26,6 +26,7 @@ struct FixedString {
 
     FixedString() { clear(); }
     FixedString(std::string_view text) { assign(text); }
+    FixedString(const char* text) { assign(text); }
     FixedString& operator=(std::string_view text) { assign(text); return *this; }
     FixedString& operator=(const char* text) { assign(text); return *this; }
     FixedString& operator=(const std::string& text) { assign(text); return *this; }
@@ -58,6 +59,7 @@ struct CString {
 
     CString() { clear(); }
     CString(std::string_view text) { assign(text); }
+    CString(const char* text) { assign(text); }
     CString& operator=(std::string_view text) { assign(text); return *this; }
     CString& operator=(const char* text) { assign(text); return *this; }
 

@@ -34,7 +34,9 @@ TEST_F(Dates, TheEpochAndWeekdays)
     for (const auto& c : cases) {
         int date = MakeDate(c.m, c.d, c.y);
         EXPECT_EQ(WeekdayOf(date), c.weekday) << c.m << "/" << c.d << "/" << c.y;
-        if (date >= 0) EXPECT_EQ(date % 7, c.weekday) << c.m << "/" << c.d << "/" << c.y;
+        if (date >= 0) {
+            EXPECT_EQ(date % 7, c.weekday) << c.m << "/" << c.d << "/" << c.y;
+        }
     }
 }
 

@@ -1,0 +1,129 @@
+#include "runtime/core/errors.h"
+#include "runtime/core/queue.h"
+
+#include <gtest/gtest.h>
+
+namespace zrt {
+namespace {
+
+struct Row {
+    FixedString<25> name;
+    std::int32_t id = 0;
+    FixedString<255> position;
+};
+
+struct RowQueue : Queue<Row> {
+    RowQueue() : Queue<Row>([](Row& r) { return Fields{Var(r.name), Var(r.id), Var(r.position)}; }) {}
+    void add(const char* name, int id)
+    {
+        buffer.name = name;
+        buffer.id = id;
+        buffer.position = std::string("pos-") + name;
+        QueueAdd(*this);
+    }
+    std::string names()
+    {
+        std::string out;
+        for (int i = 1; i <= QueueCount(*this); ++i) out += peek(i)[0].text() + ";";
+        return out;
+    }
+};
+
+TEST(Queue, AddInsertReadAndDeleteByPosition)
+{
+    RowQueue q;
+    q.add("Bea", 2);
+    q.add("Cal", 3);
+    q.buffer.name = "Ann";
+    q.buffer.id = 1;
+    QueueAddAt(q, 1);
+    EXPECT_EQ(q.names(), "Ann;Bea;Cal;");
+
+    ASSERT_TRUE(QueueGetAt(q, 2));
+    EXPECT_EQ(q.buffer.name, "Bea");
+    EXPECT_EQ(q.buffer.id, 2);
+    EXPECT_EQ(q.buffer.position, "pos-Bea");
+    EXPECT_EQ(LastError(), 0);
+
+    // An insertion in front of the entry last read moves it; the delete still finds it.
+    q.buffer.name = "Aaron";
+    QueueAddAt(q, 1);
+    QueueDelete(q);
+    EXPECT_EQ(q.names(), "Aaron;Ann;Cal;");
+
+    // Positions beyond the end append; position 0 goes to the top.
+    q.buffer.name = "Zed";
+    QueueAddAt(q, 99);
+    q.buffer.name = "Abe";
+    QueueAddAt(q, 0);
+    EXPECT_EQ(q.names(), "Abe;Aaron;Ann;Cal;Zed;");
+
+    QueueFree(q);
+    EXPECT_EQ(QueueCount(q), 0);
+}
+
+TEST(Queue, ReadingANonexistentEntryLeavesTheBufferAlone)
+{
+    RowQueue q;
+    q.add("Ann", 1);
+    q.buffer.name = "kept";
+    for (int n : {0, 2, -1}) {
+        EXPECT_FALSE(QueueGetAt(q, n));
+        EXPECT_EQ(LastError(), ErrEntryNotFound);
+        EXPECT_EQ(q.buffer.name, "kept");
+    }
+    QueueDelete(q);  // nothing read yet
+    EXPECT_EQ(QueueCount(q), 1);
+    EXPECT_TRUE(q.peek(5).empty());
+}
+
+TEST(Queue, PeekDrawsRowsWithoutTouchingTheBuffer)
+{
+    RowQueue q;
+    q.add("Ann", 1);
+    q.add("Bea", 2);
+    q.buffer.name = "editing";
+    q.buffer.id = 77;
+    const Fields& row = q.peek(2);
+    ASSERT_EQ(row.size(), 3u);
+    EXPECT_EQ(row[0].text(), "Bea");
+    EXPECT_EQ(row[1].scaled(), 2);
+    EXPECT_EQ(q.buffer.name, "editing");
+    EXPECT_EQ(q.buffer.id, 77);
+}
+
+TEST(Queue, EveryFieldTypeComesBackAndMemoryFollowsTheContent)
+{
+    struct Mixed {
+        FixedString<255> text;
+        CString<40> ctext;
+        std::int16_t s = 0;
+        std::uint8_t b = 0;
+        Decimal<5, 2> d;
+        double r = 0;
+    };
+    Queue<Mixed> q([](Mixed& m) {
+        return Fields{Var(m.text), Var(m.ctext), Var(m.s), Var(m.b), Var(m.d), Var(m.r)};
+    });
+    for (int i = 0; i < 1000; ++i) {
+        q.buffer.text = "ten chars!";
+        q.buffer.ctext = "c" + std::to_string(i);
+        q.buffer.s = static_cast<std::int16_t>(-i);
+        q.buffer.b = static_cast<std::uint8_t>(i);
+        q.buffer.d = Decimal<5, 2>(i / 4.0);
+        q.buffer.r = i * 0.5;
+        QueueAdd(q);
+    }
+    // A 255-byte field holding ten characters costs about ten bytes, not 255.
+    EXPECT_LT(q.bytes(), 1000u * 60u);
+    ASSERT_TRUE(QueueGetAt(q, 999));
+    EXPECT_EQ(q.buffer.text.raw(), std::string("ten chars!") + std::string(245, ' '));
+    EXPECT_EQ(q.buffer.ctext, "c998");
+    EXPECT_EQ(q.buffer.s, -998);
+    EXPECT_EQ(q.buffer.b, 998 % 256);
+    EXPECT_EQ(q.buffer.d.text(), "249.50");
+    EXPECT_EQ(q.buffer.r, 499.0);
+}
+
+}  // namespace
+}  // namespace zrt
