@@ -10,6 +10,7 @@ int main()
     if (!zrt::ClaimSingleInstance())
         return 0;
     InitGlobalData();
+    InstallStandardActions();
     zrt::RunMain(Main);
     return 0;
 }

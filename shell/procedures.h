@@ -3,6 +3,8 @@
 #include <string>
 
 void Main();
+// Printer setup and help for the menus; run once at start-up.
+void InstallStandardActions();
 
 // Window geometry in ZELMORAN.INI, one section per procedure; both work on the calling
 // context's current window.

@@ -1,0 +1,268 @@
+// Main and its frame, driven as a user drives them: the data version, the clock, the menus,
+// started and called procedures, and the frame's geometry on the way out.
+#include "runtime/core/dates.h"
+#include "runtime/core/ini.h"
+#include "runtime/core/pictures.h"
+#include "runtime/robot/robot.h"
+#include "runtime/ui/dialogs.h"
+#include "runtime/ui/window.h"
+#include "shell/globals.h"
+#include "shell/procedures.h"
+#include "tests/shell/support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zrt;
+
+constexpr int EXIT = -4, PEOVIEW = -2, PEOREPORT = -16, HELPABOUT = -24;
+
+std::size_t dialogsOpen() { return OpenMessageBoxes().size(); }
+
+class MainFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitGlobalData();
+        InstallStandardActions();
+    }
+    void TearDown() override
+    {
+        OverrideToday(std::nullopt);
+        OverrideClock(std::nullopt);
+        SetDefinitionFolder("");
+    }
+
+    int startMain()
+    {
+        int ctx = robot_.start(Main);
+        frame_ = robot_.frame();
+        return ctx;
+    }
+    void exitMain(int ctx)
+    {
+        frame_.menu(EXIT);
+        robot_.waitEnded(ctx);
+    }
+    std::string iniText() const
+    {
+        QFile f(QString::fromStdString(config_.iniPath()));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+    }
+
+    shelltest::ConfigFolder config_;
+    robot::Robot robot_;
+    robot::WindowRef frame_;
+};
+
+TEST_F(MainFrame, DataVersionIsWrittenOnlyWhenMissingOr99)
+{
+    struct Case { const char* stored; const char* version; bool written; };
+    const Case cases[] = {
+        {nullptr, "1.00", true},
+        {"99", "1.00", true},
+        {"2.5", "2.50", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "no ZELMORAN.INI");
+        shelltest::ConfigFolder fresh;
+        if (c.stored)
+            PutIniValue("ZELMORAN.INI", "Defaults", "Version", c.stored);
+        const std::string before = [&] { QFile f(QString::fromStdString(fresh.iniPath())); return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : ""; }();
+        const QDateTime stamp = QFileInfo(QString::fromStdString(fresh.iniPath())).lastModified();
+
+        int ctx = startMain();
+        EXPECT_EQ(GLO.APPVERSION.text(), c.version);
+        if (c.written) {
+            EXPECT_EQ(GetIniValue("ZELMORAN.INI", "Defaults", "Version"), "1");
+        } else {
+            QFileInfo now(QString::fromStdString(fresh.iniPath()));
+            QFile f(now.filePath());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll().toStdString(), before);
+            EXPECT_EQ(now.lastModified(), stamp) << "the file was rewritten";
+        }
+        exitMain(ctx);
+    }
+}
+
+TEST_F(MainFrame, ClockShowsDayNameDateAndTimeAndFollowsTheTimer)
+{
+    const int sunday = MakeDate(12, 20, 2026), wednesday = MakeDate(12, 23, 2026);
+    ASSERT_EQ(WeekdayOf(sunday), 0);
+    ASSERT_EQ(WeekdayOf(wednesday), 3);
+    const int noon = 12 * 360000, later = noon + 3 * 6000;
+    OverrideToday(sunday);
+    OverrideClock(noon);
+    int ctx = startMain();
+
+    std::int32_t d = sunday, t = noon;
+    EXPECT_EQ(frame_.status(3), "Sunday, " + Format(Var(d), "D4"));
+    EXPECT_EQ(frame_.status(4), Format(Var(t), "T3"));
+    EXPECT_EQ(frame_.window()->timerHundredths, 100);
+
+    OverrideToday(wednesday);
+    OverrideClock(later);
+    d = wednesday;
+    t = later;
+    robot_.waitFor([&] { return frame_.status(3) == "Wednesday, " + Format(Var(d), "D4"); }, "the clock to show Wednesday");
+    EXPECT_EQ(frame_.status(4), Format(Var(t), "T3"));
+    EXPECT_EQ(frame_.status(2), "") << "section 2 is never written";
+    exitMain(ctx);
+}
+
+TEST_F(MainFrame, TimerIntervalOutsideOneToHundredBecomesOneSecond)
+{
+    QFile source(":/windows/definitions/zelmo003.json");
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray json = source.readAll();
+    ASSERT_TRUE(json.contains("\"timer\": 0")) << "the frame's definition sets no timer";
+    for (auto [defined, expected] : {std::pair{0, 100}, {1, 1}, {50, 50}, {100, 100}, {101, 100}, {150, 100}}) {
+        SCOPED_TRACE(defined);
+        QTemporaryDir folder;
+        QFile copy(folder.filePath("zelmo003.json"));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(QByteArray(json).replace("\"timer\": 0", "\"timer\": " + QByteArray::number(defined)));
+        copy.close();
+        SetDefinitionFolder(folder.path().toStdString());
+        int ctx = startMain();
+        EXPECT_EQ(frame_.window()->timerHundredths, expected);
+        exitMain(ctx);
+        SetDefinitionFolder("");
+    }
+}
+
+TEST_F(MainFrame, MenuItemsRunTheirProcedures)
+{
+    struct Case { int item; const char* procedure; const char* viewTitle; const char* viewFile; };
+    const Case cases[] = {
+        {-2, "PeoView", "", ""},
+        {-6, "ViewTextFile", "Guide to demonstrations in the sample application", "DEMOGIDE.TXT"},
+        {-8, "ViewTextFile", "Application Statistics from RUNTALLY template", "RUNTALLY.TXT"},
+        {-9, "ViewTextFile", "Programmer comments in source code", "ZELMO002.ZMS"},
+        {-10, "ViewTextFile", "Global Data and Files from VAULTMAP template", "VAULTMAP.TXT"},
+        {-11, "DemoDate", "", ""},
+        {-12, "GraphicsView", "", ""},
+        {-13, "DemoMsgBox", "", ""},
+        {-14, "DemoTimeMsg", "", ""},
+        {-16, "PeoReport", "", ""},
+        {-24, "HelpAbout", "", ""},
+    };
+    int ctx = startMain();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        GLO.VIEWTITLE.clear();
+        GLO.VIEWFILE.clear();
+        frame_.menu(c.item);
+        auto box = robot_.messageBox();
+        EXPECT_EQ(box.text(), std::string(c.procedure) + " is not available yet.");
+        EXPECT_EQ(GLO.VIEWTITLE.str(), c.viewTitle);
+        EXPECT_EQ(GLO.VIEWFILE.str(), c.viewFile);
+        box.answer(ButtonOK);
+        robot_.waitFor([&] { return !robot_.messageBoxOpen(); }, "the box to close");
+    }
+    exitMain(ctx);
+}
+
+TEST_F(MainFrame, StartedProceduresRunBesideMainAndCalledOnesMakeItWait)
+{
+    int ctx = startMain();
+    // Two People browses at once: the second starts while the first still waits for its answer.
+    frame_.menu(PEOVIEW);
+    robot_.messageBox();
+    frame_.menu(PEOVIEW);
+    robot_.waitFor([] { return dialogsOpen() == 2; }, "a second People browse");
+    robot_.messageBox().answer(ButtonOK);
+    robot_.waitFor([] { return dialogsOpen() == 1; }, "the first browse to end");
+    robot_.messageBox().answer(ButtonOK);
+    robot_.waitFor([&] { return !robot_.messageBoxOpen(); }, "the second browse to end");
+
+    // While a called procedure runs, Main takes no menu choice.
+    for (int called : {HELPABOUT, PEOREPORT}) {
+        SCOPED_TRACE(called);
+        frame_.menu(called);
+        auto box = robot_.messageBox();
+        frame_.menu(PEOVIEW);
+        robot_.settle();
+        EXPECT_EQ(dialogsOpen(), 1) << "Main started a procedure while it waited for a called one";
+        box.answer(ButtonOK);
+        robot_.settle();
+        while (robot_.messageBoxOpen())  // a choice made meanwhile may follow once Main is back
+            robot_.messageBox().answer(ButtonOK), robot_.settle();
+    }
+    frame_.menu(PEOVIEW);
+    robot_.messageBox().answer(ButtonOK);
+    exitMain(ctx);
+}
+
+TEST_F(MainFrame, ClosingSavesTheFrameGeometryUnderMain)
+{
+    for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Exit");
+        shelltest::ConfigFolder fresh;
+        for (auto [key, value] : {std::pair{"XPosit", "40"}, {"YPosit", "30"}, {"Width", "300"}, {"Height", "180"}, {"Maximize", "No"}})
+            PutIniValue("ZELMORAN.INI", "Main", key, value);
+        int ctx = startMain();
+        Position at = frame_.position();
+        EXPECT_EQ(at.x, 40);
+        EXPECT_EQ(at.y, 30);
+        EXPECT_EQ(at.width, 300);
+        EXPECT_EQ(at.height, 180);
+        frame_.resize(280, 170);
+        if (closeBox) {
+            frame_.close();
+            robot_.waitEnded(ctx);
+        } else {
+            exitMain(ctx);
+        }
+        EXPECT_EQ(GetIniValue("ZELMORAN.INI", "Main", "Maximize"), "No");
+        EXPECT_EQ(GetIniValue("ZELMORAN.INI", "Main", "XPosit"), "40");
+        EXPECT_EQ(GetIniValue("ZELMORAN.INI", "Main", "YPosit"), "30");
+        EXPECT_EQ(GetIniValue("ZELMORAN.INI", "Main", "Width"), "280");
+        EXPECT_EQ(GetIniValue("ZELMORAN.INI", "Main", "Height"), "170");
+    }
+}
+
+TEST_F(MainFrame, FrameShowsItsMenusAndStatusBar)
+{
+    OverrideToday(MakeDate(12, 23, 2026));
+    OverrideClock(15 * 360000 + 42 * 6000);
+    int ctx = startMain();
+    QMainWindow* window = frame_.window()->frame;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Zelmoran Sample Application");
+    QStringList menus;
+    for (QAction* a : window->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Demos", "&Reports", "&Edit", "&Window", "&Help"}));
+    EXPECT_EQ(frame_.window()->sections.size(), 4u);
+
+    // The highlighted item's message shows in section 1.
+    frame_.window()->menuActions.at(PEOVIEW)->hover();
+    EXPECT_EQ(frame_.status(1), "Browse People");
+
+    // A picture of the frame with its Demos menu dropped down, for looking at.
+    QMenu* demos = window->menuBar()->actions().at(1)->menu();
+    window->menuBar()->setActiveAction(window->menuBar()->actions().at(1));
+    robot_.waitFor([&] { return demos->isVisible(); }, "the Demos menu to drop down");
+    QImage shot = window->grab().toImage();
+    QPainter paint(&shot);
+    paint.drawPixmap(demos->pos() - window->mapToGlobal(QPoint(0, 0)), demos->grab());
+    paint.end();
+    const QString file = QStringLiteral(ZELMO_TEST_BINARY_DIR "/shell-frame.png");
+    EXPECT_TRUE(shot.save(file)) << file.toStdString();
+    demos->hide();
+    exitMain(ctx);
+}
+
+}  // namespace
