@@ -142,16 +142,21 @@ def text_lines(c, x0, x1, ys, colour=LINE, width=3):
 
 
 def zelmoran(c, size):
-    # A rotary card file: cards fanned on a rod, the front card with a coloured index tab.
-    c.ellipse(24, 42, 18, 4.5, SHADOW)
-    c.frame(9, 6, 39, 30, INK, rgb('dfe6f0'))          # the card behind
-    c.rect(12, 3, 24, 9, rgb('2f6fd0'), 1.5)             # index tab of the front card
-    c.frame(6, 9, 42, 36, INK, PAPER)                    # front card
-    c.rect(12, 3, 24, 12, rgb('2f6fd0'), 1.5)
-    text_lines(c, 12, 36, [18, 24] if size <= 16 else [17, 23, 29])
-    c.rect(3, 36, 45, 42, INK, 3)                        # rod and base
-    c.rect(15, 33, 18, 39, INK)                          # the card's notches on the rod
-    c.rect(30, 33, 33, 39, INK)
+    # A rotary card file: cards fanned on a spindle between two knobs, the front card with the
+    # two slots that hold it on the rails and an index tab.
+    c.ellipse(24, 44, 19.5, 3, SHADOW)
+    c.polygon([(4.5, 10.5), (31.5, 3), (36, 28.5), (9, 36)], INK)          # card tilted back
+    c.polygon([(7.2, 12.3), (29.7, 6), (33.3, 26.7), (10.8, 33)], rgb('dfe6f0'))
+    c.polygon([(16.5, 3), (43.5, 10.5), (39, 36), (12, 28.5)], INK)        # card tilted forward
+    c.polygon([(18.3, 6), (40.8, 12.3), (37.2, 33), (14.7, 26.7)], rgb('eef2f8'))
+    c.frame(9, 15, 39, 39, INK, PAPER)                                     # the front card
+    c.rect(27, 12, 36, 18, rgb('2f6fd0'), 1.5)                             # its index tab
+    text_lines(c, 13.5, 31.5, [24, 30] if size <= 16 else [23, 28, 33])
+    c.rect(3, 36, 45, 42, INK, 1.5)                                        # the spindle
+    c.rect(13.5, 33, 19.5, 39, INK)                                        # slots on the rails
+    c.rect(28.5, 33, 34.5, 39, INK)
+    c.ellipse(4.5, 39, 3.75, 4.5, rgb('c03028'))                           # the knobs
+    c.ellipse(43.5, 39, 3.75, 4.5, rgb('c03028'))
 
 
 def people(c, size):

@@ -181,8 +181,8 @@ VariableDef variable(const QJsonValue& v, const Place& at)
     if (d.type == VarKind::Decimal) {
         d.digits = optInt(o, "digits", at).value_or(0);
         d.places = optInt(o, "places", at).value_or(0);
-        if (d.digits < 1 || d.digits > 31 || d.places < 0 || d.places > d.digits)
-            fail(at, "a decimal variable needs \"digits\" 1 to 31 and \"places\" 0 to digits");
+        if (d.digits < 1 || d.digits > 18 || d.places < 0 || d.places > d.digits)
+            fail(at, "a decimal variable needs \"digits\" 1 to 18 and \"places\" 0 to digits");
     } else if (o.contains("digits") || o.contains("places")) {
         fail(at, "only decimal variables have \"digits\" and \"places\"");
     }
@@ -526,6 +526,27 @@ void eachMenu(std::vector<MenuItemDef>& items, Fn&& fn)
     }
 }
 
+// Enter presses one default button, and a hot key presses one button.
+void checkButtons(const StructureDef& s)
+{
+    const ControlDef* defaultButton = nullptr;
+    std::map<int, const ControlDef*> keys;
+    auto where = [&](const ControlDef& c) { return s.label + " / " + (c.name.empty() ? "(unnamed button)" : c.name); };
+    eachList(s, [&](const std::vector<ControlDef>& list) {
+        eachControl(list, [&](const ControlDef& c) {
+            if (c.kind != ControlKind::Button) return;
+            if (c.isDefault) {
+                if (defaultButton) throw Bad{where(c), "a second default button (the first is " + defaultButton->name + ")"};
+                defaultButton = &c;
+            }
+            if (c.key.code) {
+                auto [it, fresh] = keys.emplace(c.key.code, &c);
+                if (!fresh) throw Bad{where(c), "the same hot key as " + it->second->name};
+            }
+        });
+    });
+}
+
 void checkUniqueNames(const StructureDef& s)
 {
     std::set<std::string> seen;
@@ -543,9 +564,12 @@ void checkUniqueNames(const StructureDef& s)
     menus(s.menuBar);
 }
 
+using Module = std::unique_ptr<std::vector<StructureDef>>;
 struct Cache {
     std::string folder;  // empty: the compiled-in resources
-    std::map<std::string, std::unique_ptr<std::vector<StructureDef>>> modules;
+    std::map<std::string, Module> modules;
+    // Modules of folders no longer in use: open windows keep pointers into their structures.
+    std::vector<Module> retired;
 };
 Cache& cache()
 {
@@ -661,6 +685,7 @@ std::optional<std::vector<StructureDef>> ParseModule(const std::string& fileName
             StructureDef s = structure(v, module, ++index);
             if (!labels.insert(s.label).second) throw Bad{s.label, "duplicate label"};
             checkUniqueNames(s);
+            checkButtons(s);
             NumberStructure(s);
             out.push_back(std::move(s));
         }
@@ -699,9 +724,8 @@ const StructureDef& FindDefinition(const std::string& module, const std::string&
 void SetDefinitionFolder(const std::string& folder)
 {
     if (folder == cache().folder) return;
-    // Structures handed out before stay valid only while their folder is in use; tests switch
-    // folders between cases, never while a window is open.
     cache().folder = folder;
+    for (auto& [name, module] : cache().modules) cache().retired.push_back(std::move(module));
     cache().modules.clear();
 }
 

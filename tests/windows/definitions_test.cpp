@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
 
 #include <set>
 
@@ -196,11 +198,84 @@ TEST(Definitions, EveryIconNamedIsShipped)
     for (const std::string& icon : icons) {
         std::string path = IconPath(icon);
         EXPECT_EQ(path.rfind(":/windows/icons/", 0), 0u) << icon;
-        QFile file(QString::fromStdString(path));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path;
-        QByteArray head = file.read(4);
-        EXPECT_EQ(head, QByteArray("\0\0\1\0", 4)) << icon << " is not an ICO file";
+        QImageReader reader(QString::fromStdString(path));
+        EXPECT_EQ(reader.format(), "ico") << icon;
+        std::set<int> sizes;
+        for (int i = 0; i < reader.imageCount(); ++i) {
+            reader.jumpToImage(i);
+            QImage image = reader.read();
+            ASSERT_FALSE(image.isNull()) << icon << " image " << i;
+            EXPECT_TRUE(image.hasAlphaChannel()) << icon;
+            sizes.insert(image.width());
+        }
+        EXPECT_EQ(sizes, (std::set<int>{16, 32, 48})) << icon;
     }
 }
 
 }  // namespace
+
+namespace {
+
+bool solid(ControlKind k)
+{
+    return k != ControlKind::Box && k != ControlKind::Line && k != ControlKind::Group && k != ControlKind::Option &&
+           k != ControlKind::Image;
+}
+
+struct Area {
+    int x0, y0, x1, y1;
+    bool overlaps(const Area& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool inside(const Area& o) const { return x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
+};
+
+std::optional<Area> areaOf(const Rect& r)
+{
+    if (!r.x || !r.y || !r.width || !r.height) return std::nullopt;
+    return Area{*r.x, *r.y, *r.x + *r.width, *r.y + *r.height};
+}
+
+void collect(const std::vector<ControlDef>& list, std::vector<const ControlDef*>& out)
+{
+    for (const ControlDef& c : list) {
+        out.push_back(&c);
+        collect(c.controls, out);
+    }
+}
+
+// Layouts we keep exactly as designed although two boxes touch: the About box's title is given a
+// box taller than its text, which reaches into the credit line's box below it.
+const std::set<std::pair<std::string, std::string>> keptOverlaps = {{"?STRING1", "?STRING2"}};
+
+}  // namespace
+
+// Windows and dialogs: every control whose size is given lies inside its window (or tool bar),
+// a group's contents inside the group, and no two controls that show something cover each other.
+TEST(Layout, NothingClippedNothingOverlapping)
+{
+    for (const Expected& e : everyStructure()) {
+        const StructureDef& s = FindDefinition(e.module, e.label);
+        if (s.kind == StructureKind::Report || s.kind == StructureKind::Frame) continue;
+        struct Part { const std::vector<ControlDef>* list; Area bounds; };
+        std::vector<Part> parts;
+        if (s.toolBarAt) parts.push_back({&s.toolBar, Area{0, 0, s.toolBarAt->width.value_or(1 << 20), *s.toolBarAt->height}});
+        parts.push_back({&s.controls, Area{0, 0, s.at.width.value_or(1 << 20), s.at.height.value_or(1 << 20)}});
+        for (const Part& part : parts) {
+            std::vector<const ControlDef*> all;
+            collect(*part.list, all);
+            for (const ControlDef* c : all) {
+                auto a = areaOf(c->at);
+                if (!a) continue;
+                EXPECT_TRUE(a->inside(part.bounds)) << e.label << " " << c->name << " lies outside its window";
+                for (const ControlDef& inner : c->controls)
+                    if (auto b = areaOf(inner.at)) EXPECT_TRUE(b->inside(*a)) << e.label << " " << inner.name << " outside its group";
+            }
+            for (std::size_t i = 0; i < all.size(); ++i)
+                for (std::size_t j = i + 1; j < all.size(); ++j) {
+                    auto a = areaOf(all[i]->at), b = areaOf(all[j]->at);
+                    if (!a || !b || !solid(all[i]->kind) || !solid(all[j]->kind)) continue;
+                    if (keptOverlaps.count({all[i]->name, all[j]->name})) continue;
+                    EXPECT_FALSE(a->overlaps(*b)) << e.label << ": " << all[i]->name << " overlaps " << all[j]->name;
+                }
+        }
+    }
+}

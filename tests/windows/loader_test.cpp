@@ -72,6 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "TEST$WINDOW / ?O", "radio buttons only"},
         BadCase{"duplicate name in a group", windowWith(okButton + R"(, {"kind": "group", "at": [0, 0, 50, 50], "controls": [)" + okButton + "]}"),
                 "TEST$WINDOW / ?OK", "duplicate name"},
+        BadCase{"two default buttons", windowWith(R"({"kind": "button", "name": "?A", "at": [0, 0, 4, 4], "default": true},
+                     {"kind": "button", "name": "?B", "at": [8, 0, 4, 4], "default": true})"),
+                "TEST$WINDOW / ?B", "a second default button (the first is ?A)"},
+        BadCase{"one hot key on two buttons", windowWith(R"({"kind": "button", "name": "?A", "at": [0, 0, 4, 4], "key": "Ctrl+Enter"},
+                     {"kind": "button", "name": "?B", "at": [8, 0, 4, 4], "key": "Ctrl+Enter"})"),
+                "TEST$WINDOW / ?B", "the same hot key as ?A"},
         BadCase{"duplicate label", R"({"module": "zelmo900", "structures": [
                      {"label": "A$B", "kind": "dialog", "title": "", "font": {"face": "Arial", "size": 8}, "at": [null, null, 10, 10]},
                      {"label": "A$B", "kind": "dialog", "title": "", "font": {"face": "Arial", "size": 8}, "at": [null, null, 10, 10]}]})",
@@ -217,7 +223,8 @@ TEST(Folder, FindDefinitionReadsTheChosenFolderAndSaysWhatIsMissing)
     file.close();
     SetDefinitionFolder(dir.path().toStdString());
     EXPECT_EQ(AllModules(), std::vector<std::string>{"zelmo900"});
-    EXPECT_EQ(FindDefinition("zelmo900", "TEST$WINDOW").numberOf("?OK"), 1);
+    const StructureDef& kept = FindDefinition("zelmo900", "TEST$WINDOW");
+    EXPECT_EQ(kept.numberOf("?OK"), 1);
     try {
         FindDefinition("zelmo900", "TEST$OTHER");
         ADD_FAILURE() << "a missing label was found";
@@ -230,7 +237,9 @@ TEST(Folder, FindDefinitionReadsTheChosenFolderAndSaysWhatIsMissing)
     } catch (const DefinitionFailure& e) {
         EXPECT_NE(std::string(e.what()).find("zelmo999.json"), std::string::npos) << e.what();
     }
+    // A window opened from the old folder keeps its structure after the switch.
     SetDefinitionFolder("");
+    EXPECT_EQ(kept.control(1)->text, "&OK");
 }
 
 }  // namespace
