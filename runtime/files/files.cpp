@@ -31,6 +31,7 @@ struct FileState {
     std::deque<StoredRecord> ahead;       // records fetched ahead in `aheadDir` while quick scanning
     Direction aheadDir = Direction::Forward;
     std::unique_ptr<text::Reader> reader;
+    std::vector<std::vector<int>> components;  // per key: the indexes of its fields, once worked out
 };
 
 std::unordered_map<const File*, FileState>& States()
@@ -127,20 +128,27 @@ void BufferFromRow(File& f, const Row& row)
     if (f.memo) WriteText(f.memo, f.memoSize, std::get<std::string>(row[f.fields.size()]));
 }
 
-std::vector<int> ComponentFields(const File& f, int key)
+const std::vector<int>& ComponentFields(const File& f, int key)
 {
-    std::vector<int> idx;
-    if (key < 0) return idx;
-    for (const auto& c : f.keys[static_cast<std::size_t>(key)].components)
-        for (std::size_t i = 0; i < f.fields.size(); ++i)
-            if (f.fields[i].name == c) idx.push_back(static_cast<int>(i));
-    return idx;
+    static const std::vector<int> none;
+    if (key < 0) return none;
+    auto& cached = StateOf(f).components;
+    if (cached.size() != f.keys.size()) {
+        cached.assign(f.keys.size(), {});
+        for (std::size_t k = 0; k < f.keys.size(); ++k)
+            for (const auto& c : f.keys[k].components)
+                for (std::size_t i = 0; i < f.fields.size(); ++i)
+                    if (f.fields[i].name == c) cached[k].push_back(static_cast<int>(i));
+    }
+    return cached[static_cast<std::size_t>(key)];
 }
 
 Row KeyValues(const File& f, int key, const Row& row)
 {
     Row values;
-    for (int i : ComponentFields(f, key)) values.push_back(row[static_cast<std::size_t>(i)]);
+    const auto& fields = ComponentFields(f, key);
+    values.reserve(fields.size());
+    for (int i : fields) values.push_back(row[static_cast<std::size_t>(i)]);
     return values;
 }
 
@@ -279,6 +287,7 @@ void FileOpen(File& f, int access)
         return SetLastError(rc);
     }
     if (st.open) return SetLastError(ErrAlreadyOpen);
+    st.components.clear();
     Status s = Keyed().open(f);
     if (s.ok()) {
         st.open = true;
@@ -332,7 +341,7 @@ void FileSet(File& f)
     ClearLastError();
 }
 
-void SetKeyOrder(const Key& key)
+void SetKeyOrder(const FileKey& key)
 {
     WaitForTurn();
     auto& st = StateOf(*key.file);
@@ -341,7 +350,7 @@ void SetKeyOrder(const Key& key)
     ClearLastError();
 }
 
-void SetKeyValue(const Key& key)
+void SetKeyValue(const FileKey& key)
 {
     WaitForTurn();
     File& f = *key.file;
@@ -353,7 +362,7 @@ void SetKeyValue(const Key& key)
     ClearLastError();
 }
 
-void ResetToPosition(const Key& key, std::string_view position)
+void ResetToPosition(const FileKey& key, std::string_view position)
 {
     WaitForTurn();
     File& f = *key.file;
@@ -368,7 +377,7 @@ void ResetToPosition(const Key& key, std::string_view position)
 void NextRecord(File& f) { ReadNext(f, Direction::Forward); }
 void PreviousRecord(File& f) { ReadNext(f, Direction::Backward); }
 
-std::string KeyPosition(const Key& key)
+std::string KeyPosition(const FileKey& key)
 {
     File& f = *key.file;
     auto& st = StateOf(f);
@@ -377,7 +386,7 @@ std::string KeyPosition(const Key& key)
     return p.size() <= kMaxPosition ? p : std::string();
 }
 
-void RegetByPosition(const Key& key, std::string_view position)
+void RegetByPosition(const FileKey& key, std::string_view position)
 {
     WaitForTurn();
     File& f = *key.file;
@@ -466,7 +475,7 @@ bool DuplicateKey(File& f)
     return false;
 }
 
-bool DuplicateKey(const Key& key)
+bool DuplicateKey(const FileKey& key)
 {
     WaitForTurn();
     if (!RequireOpen(*key.file, StateOf(*key.file))) return false;

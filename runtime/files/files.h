@@ -77,21 +77,21 @@ struct KeyDecl {
 enum class DriverKind { Keyed, Text };
 
 struct File {
-    std::string label;   // "PEOPLE"; a keyed file lies in ./<label>.db
-    std::string prefix;  // "PEO"
+    std::string label{};   // "PEOPLE"; a keyed file lies in ./<label>.db
+    std::string prefix{};  // "PEO"
     DriverKind driver = DriverKind::Keyed;
     void* buffer = nullptr;  // the record buffer
     std::size_t recordSize = 0;
-    std::vector<FieldDecl> fields;
-    std::vector<KeyDecl> keys;
+    std::vector<FieldDecl> fields{};
+    std::vector<KeyDecl> keys{};
     char* memo = nullptr;  // the memo buffer, blank padded, or none
     std::size_t memoSize = 0;
-    std::string memoName;  // "NOTES"
+    std::string memoName{};  // "NOTES"
     VarRef nameVar{};      // text files: the variable holding the file's name at open time
 };
 
 // A key of a declared file: the file and the key's index in File::keys.
-struct Key {
+struct FileKey {
     File* file;
     int index;
     const KeyDecl& decl() const { return file->keys[static_cast<std::size_t>(index)]; }
@@ -110,15 +110,15 @@ void CloseFile(File& file);
 
 // ---- Order and position ---------------------------------------------------------------------
 void FileSet(File& file);  // text files: back to the start; keyed files: record-number order
-void SetKeyOrder(const Key& key);  // before the first (NextRecord) or after the last (PreviousRecord)
-void SetKeyValue(const Key& key);  // at the first entry not below the key value in the buffer
-void ResetToPosition(const Key& key, std::string_view position);
+void SetKeyOrder(const FileKey& key);  // before the first (NextRecord) or after the last (PreviousRecord)
+void SetKeyValue(const FileKey& key);  // at the first entry not below the key value in the buffer
+void ResetToPosition(const FileKey& key, std::string_view position);
 void NextRecord(File& file);
 void PreviousRecord(File& file);
 // The key's values in the buffer and the current record's identity; empty without a current record.
-std::string KeyPosition(const Key& key);
+std::string KeyPosition(const FileKey& key);
 // Reads the record the position identifies, found by its identity, into the buffer.
-void RegetByPosition(const Key& key, std::string_view position);
+void RegetByPosition(const FileKey& key, std::string_view position);
 void ForgetPosition(File& file);
 
 // ---- Writes ---------------------------------------------------------------------------------
@@ -127,7 +127,7 @@ void PutRecord(File& file);     // rewrites the current record from the buffer
 void DeleteCurrent(File& file);
 // Would the buffer duplicate another record in a unique key (any of the file's, or this one)?
 bool DuplicateKey(File& file);
-bool DuplicateKey(const Key& key);
+bool DuplicateKey(const FileKey& key);
 void ClearValue(File& file);  // strings blank, numbers 0, memo blank
 
 // ---- Information and hints ------------------------------------------------------------------

@@ -148,18 +148,25 @@ private:
     int step(sqlite3_stmt* s, Clock::time_point deadline);
     int stepWaiting(sqlite3_stmt* s) { return step(s, Clock::now() + lockWait_); }
     Status exec(const std::string& schema, const std::string& sql, Clock::time_point deadline);
-    Status attach(const File& f, const std::string& path, const std::string& schema);
+    Status attach(const std::string& path, const std::string& schema);
     void detach(const std::string& schema);
     Status checkDeclaration(const File& f, const std::string& schema);
     Status checkKeys(const File& f, const std::string& schema);
     void finalizeSchema(const std::string& schema);
-    void bindRow(sqlite3_stmt* s, int first, const File& f, const Row& row);
+    void bindRow(sqlite3_stmt* s, int first, const Row& row);
     StoredRecord rowOf(sqlite3_stmt* s, const File& f);
-    std::string readSql(const File& f, int key, Direction dir, int level, bool inclusive, bool bounded);
+    std::string readSql(const File& f, int key, Direction dir, bool inclusive, bool bounded);
+    struct ReadPlan {
+        std::string label;
+        int key;
+        bool forward, inclusive, bounded;
+        auto operator<=>(const ReadPlan&) const = default;
+    };
 
     sqlite3* db_ = nullptr;
     pid_t pid_ = 0;
     std::map<std::string, Cached> cache_;
+    std::map<ReadPlan, sqlite3_stmt*> reads_;  // each kind of sequential read, also in cache_
     std::chrono::milliseconds lockWait_{10000};
     bool inTransaction_ = false;
     int lastPrepareRc_ = SQLITE_OK;
@@ -171,6 +178,7 @@ sqlite3* SqliteDriver::db()
     if (db_ && pid_ != ::getpid()) {
         db_ = nullptr;
         cache_.clear();
+        reads_.clear();
         inTransaction_ = false;
     }
     if (!db_) {
@@ -261,6 +269,8 @@ Status SqliteDriver::exec(const std::string& schema, const std::string& sql, Clo
 
 void SqliteDriver::finalizeSchema(const std::string& schema)
 {
+    for (auto it = reads_.begin(); it != reads_.end();)
+        it = it->first.label == schema ? reads_.erase(it) : std::next(it);
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.schema == schema) {
             sqlite3_finalize(it->second.stmt);
@@ -271,9 +281,8 @@ void SqliteDriver::finalizeSchema(const std::string& schema)
     }
 }
 
-Status SqliteDriver::attach(const File& f, const std::string& path, const std::string& schema)
+Status SqliteDriver::attach(const std::string& path, const std::string& schema)
 {
-    (void)f;
     if (!db()) return {ErrDriver, "cannot open an SQLite connection", "0"};
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS ?2", -1, &s, nullptr);
@@ -386,7 +395,7 @@ Status SqliteDriver::open(const File& f)
                                                  : Status{ErrDriver, std::strerror(errno), std::to_string(errno)};
     if (!S_ISREG(sb.st_mode)) return Status::error(ErrBadFile);
     if (::access(path.c_str(), R_OK | W_OK) != 0) return Status::error(ErrAccessDenied);
-    if (Status st = attach(f, path, f.label); !st.ok()) return st;
+    if (Status st = attach(path, f.label); !st.ok()) return st;
     Status st = checkDeclaration(f, f.label);
     if (st.ok()) st = checkKeys(f, f.label);
     if (st.ok()) {
@@ -404,7 +413,7 @@ Status SqliteDriver::create(const File& f)
     if (::access(path.c_str(), F_OK) == 0) return {};  // never overwrite: the open that follows checks it
     std::string temp = "." + path + "." + std::to_string(::getpid()) + ".new";
     ::unlink(temp.c_str());
-    Status st = attach(f, temp, kNewSchema);
+    Status st = attach(temp, kNewSchema);
     if (!st.ok()) {
         ::unlink(temp.c_str());
         return st;
@@ -465,7 +474,7 @@ Status SqliteDriver::buildKeys(const File& f)
         // Not attached (the usual case: the open refused the file): attach just for the rebuild.
         std::string path = DiskName(f);
         if (::access(path.c_str(), F_OK) != 0) return Status::error(ErrFileNotFound);
-        st = attach(f, path, f.label);
+        st = attach(path, f.label);
         if (!st.ok()) return st;
         attachedHere = true;
         st = checkDeclaration(f, f.label);
@@ -503,41 +512,42 @@ Status SqliteDriver::close(const File& f)
     return {};
 }
 
-std::string SqliteDriver::readSql(const File& f, int key, Direction dir, int level, bool inclusive, bool bounded)
+std::string SqliteDriver::readSql(const File& f, int key, Direction dir, bool inclusive, bool bounded)
 {
     const bool fwd = dir == Direction::Forward;
-    const char* gt = fwd ? (inclusive ? " >= " : " > ") : (inclusive ? " <= " : " < ");
+    const char* past = fwd ? (inclusive ? " >= " : " > ") : (inclusive ? " <= " : " < ");
     const char* strict = fwd ? " > " : " < ";
     const char* order = fwd ? "" : " DESC";
-    std::string sql = "SELECT " + ColumnList(f) + " FROM " + Table(f);
+    const std::string select = "SELECT " + ColumnList(f) + " FROM " + Table(f);
+    if (key < 0)
+        return select + (bounded ? std::string(" WHERE ") + kIdColumn + past + "?1" : std::string()) + " ORDER BY " +
+               kIdColumn + order + " LIMIT ?40";
+    const auto& comps = f.keys[static_cast<std::size_t>(key)].components;
+    const int n = static_cast<int>(comps.size());
     std::string orderBy;
-    if (key < 0) {
-        if (bounded) sql += std::string(" WHERE ") + kIdColumn + gt + "?1";
-        orderBy = std::string(kIdColumn) + order;
-    } else {
-        const auto& comps = f.keys[static_cast<std::size_t>(key)].components;
-        const int n = static_cast<int>(comps.size());
-        if (bounded) {
-            // Equal on the first `level` components, then past the next one (or past the identity
-            // when all are equal). Each form seeks in the index; a single row-value comparison
-            // would seek on the components only and then walk every duplicate.
-            std::string where;
-            for (int i = 0; i < level; ++i)
-                where += (i ? " AND " : "") + Quote(comps[static_cast<std::size_t>(i)]) + " = ?" + std::to_string(i + 1);
-            if (level > 0) where += " AND ";
-            if (level == n)
-                where += std::string(kIdColumn) + gt + "?" + std::to_string(n + 1);
-            else
-                where += Quote(comps[static_cast<std::size_t>(level)]) + strict + "?" + std::to_string(level + 1);
-            sql += " WHERE " + where;
-        }
-        for (const auto& c : comps) orderBy += Quote(c) + order + ", ";
-        orderBy += std::string(kIdColumn) + order;
+    for (const auto& c : comps) orderBy += Quote(c) + order + ", ";
+    orderBy += std::string(kIdColumn) + order;
+    if (!bounded) return select + " ORDER BY " + orderBy + " LIMIT ?40";
+    // Past a bound: equal on the first `level` components and past the next one (past the
+    // identity when all are equal), from the most specific level to the least, each a seek in the
+    // index, joined in that order. A single row-value comparison would seek on the components
+    // only and then walk every record with an equal key.
+    std::string sql;
+    for (int level = n; level >= 0; --level) {
+        std::string where;
+        for (int i = 0; i < level; ++i)
+            where += Quote(comps[static_cast<std::size_t>(i)]) + " = ?" + std::to_string(i + 1) + " AND ";
+        if (level == n)
+            where += std::string(kIdColumn) + past + "?" + std::to_string(n + 1);
+        else
+            where += Quote(comps[static_cast<std::size_t>(level)]) + strict + "?" + std::to_string(level + 1);
+        if (!sql.empty()) sql += " UNION ALL ";
+        sql += "SELECT * FROM (" + select + " WHERE " + where + " ORDER BY " + orderBy + " LIMIT ?40)";
     }
-    return sql + " ORDER BY " + orderBy + " LIMIT ?" + std::to_string(40);
+    return sql + " LIMIT ?40";
 }
 
-void SqliteDriver::bindRow(sqlite3_stmt* s, int first, const File& f, const Row& row)
+void SqliteDriver::bindRow(sqlite3_stmt* s, int first, const Row& row)
 {
     for (std::size_t i = 0; i < row.size(); ++i) {
         int at = first + static_cast<int>(i);
@@ -546,7 +556,6 @@ void SqliteDriver::bindRow(sqlite3_stmt* s, int first, const File& f, const Row&
         else
             sqlite3_bind_int64(s, at, std::get<std::int64_t>(row[i]));
     }
-    (void)f;
 }
 
 StoredRecord SqliteDriver::rowOf(sqlite3_stmt* s, const File& f)
@@ -573,36 +582,39 @@ Status SqliteDriver::read(const File& f, int key, Direction dir, const std::opti
                           std::vector<StoredRecord>& out)
 {
     out.clear();
-    const int n = key < 0 ? 0 : static_cast<int>(f.keys[static_cast<std::size_t>(key)].components.size());
-    // Without a bound: one query from the end of the order. With one: the levels from the most
-    // specific (same key value, past the identity) to the least (past the first component).
-    int level = bound ? n : 0;
-    for (;;) {
-        Status st;
-        auto* s = prepare(f.label, readSql(f, key, dir, level, bound && bound->inclusive, bound.has_value()), st);
-        if (!s) return st;
-        if (bound) {
-            if (key < 0) {
-                sqlite3_bind_int64(s, 1, bound->id);
-            } else {
-                for (int i = 0; i <= level && i < n; ++i) {
-                    const auto& v = bound->keyValues[static_cast<std::size_t>(i)];
-                    if (auto* t = std::get_if<std::string>(&v))
-                        sqlite3_bind_text(s, i + 1, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
-                    else
-                        sqlite3_bind_int64(s, i + 1, std::get<std::int64_t>(v));
-                }
-                if (level == n) sqlite3_bind_int64(s, n + 1, bound->id);
-            }
-        }
-        sqlite3_bind_int(s, 40, limit - static_cast<int>(out.size()));
-        int rc;
-        while ((rc = stepWaiting(s)) == SQLITE_ROW) out.push_back(rowOf(s, f));
+    const bool inclusive = bound && bound->inclusive;
+    ReadPlan plan{f.label, key, dir == Direction::Forward, inclusive, bound.has_value()};
+    sqlite3_stmt* s = nullptr;
+    if (auto it = reads_.find(plan); it != reads_.end()) {
+        s = it->second;
         sqlite3_reset(s);
-        if (rc != SQLITE_DONE) return fail(rc);
-        if (!bound || static_cast<int>(out.size()) >= limit || level == 0) return {};
-        --level;
+        sqlite3_clear_bindings(s);
+    } else {
+        Status st;
+        s = prepare(f.label, readSql(f, key, dir, inclusive, bound.has_value()), st);
+        if (!s) return st;
+        reads_[plan] = s;
     }
+    if (bound) {
+        if (key < 0) {
+            sqlite3_bind_int64(s, 1, bound->id);
+        } else {
+            const int n = static_cast<int>(bound->keyValues.size());
+            for (int i = 0; i < n; ++i) {
+                const auto& v = bound->keyValues[static_cast<std::size_t>(i)];
+                if (auto* t = std::get_if<std::string>(&v))
+                    sqlite3_bind_text(s, i + 1, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+                else
+                    sqlite3_bind_int64(s, i + 1, std::get<std::int64_t>(v));
+            }
+            sqlite3_bind_int64(s, n + 1, bound->id);
+        }
+    }
+    sqlite3_bind_int(s, 40, limit);
+    int rc;
+    while ((rc = stepWaiting(s)) == SQLITE_ROW) out.push_back(rowOf(s, f));
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE ? Status{} : fail(rc);
 }
 
 Status SqliteDriver::readById(const File& f, std::int64_t id, std::optional<StoredRecord>& out)
@@ -633,7 +645,7 @@ Status SqliteDriver::insert(const File& f, const Row& row, std::int64_t& id)
     Status st;
     auto* s = prepare(f.label, "INSERT INTO " + Table(f) + " (" + cols + ") VALUES (" + marks + ")", st);
     if (!s) return st;
-    bindRow(s, 1, f, row);
+    bindRow(s, 1, row);
     int rc = stepWaiting(s);
     sqlite3_reset(s);
     if (rc != SQLITE_DONE) return failWith(rc, ErrDuplicateKey);
@@ -651,7 +663,7 @@ Status SqliteDriver::update(const File& f, std::int64_t id, const Row& row)
     auto* s = prepare(f.label, "UPDATE " + Table(f) + " SET " + sets + " WHERE " + kIdColumn + " = ?" +
                                    std::to_string(row.size() + 1), st);
     if (!s) return st;
-    bindRow(s, 1, f, row);
+    bindRow(s, 1, row);
     sqlite3_bind_int64(s, static_cast<int>(row.size()) + 1, id);
     int rc = stepWaiting(s);
     sqlite3_reset(s);
@@ -685,7 +697,7 @@ Status SqliteDriver::hasDuplicate(const File& f, int key, const Row& row, std::o
     if (!s) return st;
     Row values;
     for (const auto& c : comps) values.push_back(row[static_cast<std::size_t>(FieldIndex(f, c))]);
-    bindRow(s, 1, f, values);
+    bindRow(s, 1, values);
     // No current record: compare with every record (identities are never 0 or below).
     sqlite3_bind_int64(s, static_cast<int>(comps.size()) + 1, except.value_or(0));
     int rc = stepWaiting(s);
@@ -746,24 +758,20 @@ Status SqliteDriver::rollback()
 std::vector<std::string> SqliteDriver::explainReads(const File& f)
 {
     std::vector<std::string> plans;
-    for (int key = -1; key < static_cast<int>(f.keys.size()); ++key) {
-        int n = key < 0 ? 0 : static_cast<int>(f.keys[static_cast<std::size_t>(key)].components.size());
+    for (int key = -1; key < static_cast<int>(f.keys.size()); ++key)
         for (auto dir : {Direction::Forward, Direction::Backward})
             for (int bounded = 0; bounded < 2; ++bounded)
-                for (int level = 0; level <= (bounded ? n : 0); ++level)
-                    for (int incl = 0; incl < 2; ++incl) {
-                        std::string sql = readSql(f, key, dir, level, incl, bounded);
-                        std::string text = sql;
-                        sqlite3_stmt* s = nullptr;
-                        if (sqlite3_prepare_v2(db(), ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &s, nullptr) == SQLITE_OK)
-                            while (sqlite3_step(s) == SQLITE_ROW)
-                                text += "\n  " + std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
-                        else
-                            text += "\n  ERROR " + std::string(sqlite3_errmsg(db_));
-                        sqlite3_finalize(s);
-                        plans.push_back(text);
-                    }
-    }
+                for (int incl = 0; incl < 2; ++incl) {
+                    std::string text = readSql(f, key, dir, incl, bounded);
+                    sqlite3_stmt* s = nullptr;
+                    if (sqlite3_prepare_v2(db(), ("EXPLAIN QUERY PLAN " + text).c_str(), -1, &s, nullptr) == SQLITE_OK)
+                        while (sqlite3_step(s) == SQLITE_ROW)
+                            text += "\n  " + std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
+                    else
+                        text += "\n  ERROR " + std::string(sqlite3_errmsg(db_));
+                    sqlite3_finalize(s);
+                    plans.push_back(text);
+                }
     return plans;
 }
 

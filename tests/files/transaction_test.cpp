@@ -1,0 +1,125 @@
+// Transactions over several files, between execution contexts and between stations.
+#include "runtime/core/context.h"
+#include "tests/files/fixture.h"
+
+#include <gmock/gmock.h>
+
+using namespace zrt;
+using namespace fixture;
+
+namespace {
+
+void AddNote(int owner)
+{
+    ClearValue(NOTE);
+    NOT.OWNER = "Peo";
+    NOT.OWNERID = owner;
+    AddRecord(NOTE);
+}
+
+TEST_F(Files, ATransactionOverTwoFilesGoesWholeOrNotAtAll)
+{
+    ASSERT_EQ(AddPerson(1, "Ann"), 0);
+    BeginTransaction(2, {&PERSON, &NOTE});
+    ASSERT_EQ(LastError(), 0);
+    AddPerson(2, "Bob");
+    AddNote(2);
+    RollbackTransaction();
+    EXPECT_EQ(LastError(), 0);
+    EXPECT_EQ(RecordCount(PERSON), 1);
+    EXPECT_EQ(RecordCount(NOTE), 0);
+
+    BeginTransaction(2, {&PERSON, &NOTE});
+    AddPerson(2, "Bob");
+    AddNote(2);
+    CommitTransaction();
+    EXPECT_EQ(LastError(), 0);
+    CloseFile(PERSON);
+    CloseFile(NOTE);
+    FileOpen(PERSON);
+    FileOpen(NOTE);
+    EXPECT_EQ(RecordCount(PERSON), 2);
+    EXPECT_EQ(RecordCount(NOTE), 1);
+}
+
+// Two execution contexts simulated through the context hooks: "yielding" runs the other one.
+int g_context = 1;
+std::function<void()> g_otherContext;
+
+TEST_F(Files, AnotherContextWaitsForTheTransactionAndStaysOutOfIt)
+{
+    InstallContextHooks({[] { return g_context; }, [] {
+                             ASSERT_TRUE(g_otherContext) << "waited with nothing to wait for";
+                             auto run = std::move(g_otherContext);
+                             g_otherContext = nullptr;
+                             run();
+                         }});
+    g_context = 1;
+    BeginTransaction(2, {&PERSON});
+    AddPerson(1, "In the transaction");
+
+    g_context = 2;
+    g_otherContext = [] {
+        g_context = 1;
+        RollbackTransaction();
+        g_context = 2;
+    };
+    EXPECT_EQ(AddPerson(2, "Outside it"), 0);
+    EXPECT_FALSE(g_otherContext) << "context 2 did not wait for context 1's transaction";
+    EXPECT_EQ(RecordCount(PERSON), 1);
+    SetKeyOrder(PER_IDKEY);
+    NextRecord(PERSON);
+    EXPECT_EQ(static_cast<int>(PER.ID), 2);
+    InstallContextHooks({});
+}
+
+station::Register writer("writer", [](const station::Args&) {
+    FileOpen(PERSON);
+    BeginTransaction(2, {&PERSON});
+    if (LastError()) return 1;
+    AddPerson(9, "Other station");
+    station::Say("holding");
+    std::string what = station::Hear();
+    what == "commit" ? CommitTransaction() : RollbackTransaction();
+    station::Say(LastError() ? "failed" : "done");
+    return 0;
+});
+
+TEST_F(Files, AnotherStationsTransactionIsWaitedForWithABound)
+{
+    ASSERT_EQ(AddPerson(1, "Ann"), 0);
+    auto other = station::Process::Start("writer");
+    ASSERT_EQ(other.read(), "holding");
+    SetLockWaitLimit(std::chrono::milliseconds(300));
+    // Reading goes on and does not see the other station's unfinished work; writing waits, then fails.
+    EXPECT_EQ(RecordCount(PERSON), 1);
+    BeginTransaction(2, {&PERSON});
+    EXPECT_EQ(LastError(), ErrDriver);
+    EXPECT_EQ(AddPerson(2, "Bob"), ErrDriver);
+    other.send("commit");
+    EXPECT_EQ(other.read(), "done");
+    EXPECT_EQ(other.wait(), 0);
+    EXPECT_EQ(AddPerson(2, "Bob"), 0);
+    EXPECT_EQ(RecordCount(PERSON), 3);
+    SetLockWaitLimit(std::chrono::seconds(10));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Files, AQuickScanKeepsNoLockBetweenItsReads)
+{
+    for (int id = 1; id <= 40; ++id) ASSERT_EQ(AddPerson(id, "Person"), 0);
+    SendToDriver(PERSON, "QUICKSCAN=on");
+    SetKeyOrder(PER_IDKEY);
+    NextRecord(PERSON);  // a batch is fetched ahead; the reads go on later
+    auto other = station::Process::Start("writer");
+    ASSERT_EQ(other.read(), "holding");
+    other.send("commit");  // committing needs every reader of the file gone
+    EXPECT_EQ(other.read(), "done");
+    EXPECT_EQ(other.wait(), 0);
+    EXPECT_EQ(ReadAll(PERSON, true).size(), 39u);
+}
+
+}  // namespace
