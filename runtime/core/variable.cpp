@@ -40,12 +40,26 @@ void VarRef::setText(std::string_view t) const
     }
 }
 
+namespace {
+// Record buffers put integers at odd offsets (a 3-byte text before a 32-bit number), so they are
+// read and written bytewise rather than through an aligned pointer.
+template <class T>
+T load(const void* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <class T>
+void store(void* p, T v) { std::memcpy(p, &v, sizeof v); }
+}  // namespace
+
 std::int64_t VarRef::scaled() const
 {
     switch (type) {
     case VarType::Byte: return *static_cast<const std::uint8_t*>(ptr);
-    case VarType::Short: return *static_cast<const std::int16_t*>(ptr);
-    case VarType::Long: return *static_cast<const std::int32_t*>(ptr);
+    case VarType::Short: return load<std::int16_t>(ptr);
+    case VarType::Long: return load<std::int32_t>(ptr);
     case VarType::Real: return std::llround(*static_cast<const double*>(ptr));
     case VarType::Decimal: return *static_cast<const std::int64_t*>(ptr);
     default: {
@@ -59,8 +73,8 @@ void VarRef::setScaled(std::int64_t v) const
 {
     switch (type) {
     case VarType::Byte: *static_cast<std::uint8_t*>(ptr) = static_cast<std::uint8_t>(v); break;
-    case VarType::Short: *static_cast<std::int16_t*>(ptr) = static_cast<std::int16_t>(v); break;
-    case VarType::Long: *static_cast<std::int32_t*>(ptr) = static_cast<std::int32_t>(v); break;
+    case VarType::Short: store(ptr, static_cast<std::int16_t>(v)); break;
+    case VarType::Long: store(ptr, static_cast<std::int32_t>(v)); break;
     case VarType::Real: *static_cast<double*>(ptr) = static_cast<double>(v); break;
     case VarType::Decimal: *static_cast<std::int64_t*>(ptr) = ClampToDigits(v, digits); break;
     case VarType::Text:
