@@ -83,56 +83,6 @@ private:
 
 }  // namespace
 
-QPixmap LoadPicture(const std::string& name)
-{
-    if (name.empty()) return {};
-    QString n = QString::fromStdString(name);
-    for (const QString& candidate : {":/windows/icons/" + n, ":/windows/icons/" + n.toUpper(),
-                                     ":/windows/icons/" + n.toLower(), n}) {
-        if (QFile::exists(candidate)) {
-            QPixmap p(candidate);
-            if (!p.isNull()) return p;
-        }
-    }
-    return {};
-}
-
-void RuntimeDialog::reject()
-{
-    if (!closing && !win->closed) win->postUser(EventCloseWindow, 0);
-}
-
-BoxWidget::BoxWidget(std::optional<unsigned> b, std::optional<unsigned> f, QWidget* parent)
-    : QWidget(parent), border(b), fill(f)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void BoxWidget::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    QRect r = rect().adjusted(0, 0, -1, -1);
-    if (fill) p.fillRect(rect(), QColor(QRgb(Rgb(*fill))));
-    if (border) {
-        p.setPen(QColor(QRgb(Rgb(*border))));
-        p.drawRect(r);
-    }
-}
-
-LineWidget::LineWidget(unsigned c, QWidget* parent) : QWidget(parent), colour(c)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void LineWidget::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setPen(QColor(QRgb(Rgb(colour))));
-    if (height() <= 2) p.drawLine(0, 0, width() - 1, 0);
-    else if (width() <= 2) p.drawLine(0, 0, 0, height() - 1);
-    else p.drawLine(0, 0, width() - 1, height() - 1);
-}
-
 void Window::buildControl(Control& c)
 {
     const ControlDef& d = *c.def;
@@ -142,12 +92,14 @@ void Window::buildControl(Control& c)
     case ControlKind::String:
     case ControlKind::Display: {
         auto* label = new QLabel(PlainText(d.text), area);
+        label->setTextFormat(Qt::PlainText);  // a record's "<b>" is text, not markup
         label->setAlignment(alignmentOf(d.justify));
         w = label;
         break;
     }
     case ControlKind::Prompt: {
         auto* label = new QLabel(QtText(d.text, true), area);
+        label->setTextFormat(Qt::PlainText);
         w = label;
         break;
     }
@@ -182,6 +134,7 @@ void Window::buildControl(Control& c)
         spin->setDecimals(places);
         spin->setRange(d.low, d.high > d.low ? d.high : 1e9);
         spin->setSingleStep(d.step > 0 ? d.step : 1);
+        spin->setKeyboardTracking(false);  // a typed number is one change, not one per digit
         connect(spin, &QDoubleSpinBox::valueChanged, this, [this, &c](double v) {
             if (g_displaying) return;
             if (c.bound) c.var.setReal(v);
@@ -291,13 +244,26 @@ void Window::place(Control& c)
     c.y = d.at.y.value_or(0);
     c.width = d.at.width ? *d.at.width : dux(natural.width());
     c.height = d.at.height ? *d.at.height : duy(natural.height());
-    int wpx = d.at.width ? px(*d.at.width) : natural.width();
-    int hpx = d.at.height ? py(*d.at.height) : natural.height();
-    if (d.kind == ControlKind::Line) {
-        wpx = std::max(wpx, 1);
-        hpx = std::max(hpx, 1);
+    if (d.at.width && d.at.height) applyGeometry(c);
+    else w->setGeometry(px(c.x), py(c.y), d.at.width ? px(*d.at.width) : natural.width(),
+                        d.at.height ? py(*d.at.height) : natural.height());
+}
+
+void Window::applyGeometry(Control& c)
+{
+    QWidget* w = c.widget;
+    if (!w) return;
+    int x = c.x, y = c.y, width = c.width, height = c.height;
+    if (auto* line = qobject_cast<LineWidget*>(w)) {
+        // A line runs from (x, y) to (x + width, y + height); either extent may be negative.
+        line->rising = (width < 0) != (height < 0);
+        if (width < 0) { x += width; width = -width; }
+        if (height < 0) { y += height; height = -height; }
+        w->setGeometry(px(x), py(y), std::max(px(width), 1), std::max(py(height), 1));
+    } else {
+        w->setGeometry(px(x), py(y), std::max(px(width), 0), std::max(py(height), 0));
     }
-    w->setGeometry(px(c.x), py(c.y), wpx, hpx);
+    updateScrollExtent();
 }
 
 void Window::display(Control& c)
@@ -377,7 +343,11 @@ bool ControlEventFilter(Window* win, QObject* o, QEvent* e)
         }
         bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::ControlModifier);
         auto kind = c->def->kind;
-        if (enter && kind != ControlKind::Text && kind != ControlKind::Button) {
+        if (enter && kind == ControlKind::Button) {
+            win->pressButton(*c, true);  // Enter presses the focused button, as on the desktop we come from
+            return true;
+        }
+        if (enter && kind != ControlKind::Text) {
             if (Control* def = win->defaultButton()) {
                 if (c->edits() && !win->commit(*c)) return true;
                 win->pressButton(*def, true);

@@ -132,6 +132,7 @@ void ListBox::setChoice(int row)
 
 void ListBox::choose(int row, bool user)
 {
+    if (!control_) return;
     int old = choice_;
     setChoice(row);
     if (user && choice_ != old && control_->number) control_->win->postUser(EventNewSelection, control_->number);
@@ -166,6 +167,7 @@ int ListBox::rowAt(int y) const
 
 void ListBox::paintEvent(QPaintEvent*)
 {
+    if (!control_) return;
     QPainter p(viewport());
     const Window* win = control_->win;
     int rh = rowHeight();
@@ -226,6 +228,7 @@ void ListBox::paintEvent(QPaintEvent*)
 
 void ListBox::request(int event)
 {
+    if (!control_) return;
     if (control_->number) control_->win->postUser(event, control_->number);
 }
 
@@ -250,6 +253,7 @@ void ListBox::scrollAction(int action)
 
 void ListBox::keyPressEvent(QKeyEvent* e)
 {
+    if (!control_) return;
     bool ctrl = e->modifiers() & Qt::ControlModifier;
     if (immediate_) {
         int event = 0;
@@ -290,6 +294,7 @@ void ListBox::keyPressEvent(QKeyEvent* e)
 
 void ListBox::mousePressEvent(QMouseEvent* e)
 {
+    if (!control_) return;
     setFocus(Qt::MouseFocusReason);
     int row = rowAt(static_cast<int>(e->position().y()));
     if (row > 0) choose(row, true);
@@ -297,6 +302,7 @@ void ListBox::mousePressEvent(QMouseEvent* e)
 
 void ListBox::mouseDoubleClickEvent(QMouseEvent* e)
 {
+    if (!control_) return;
     int row = rowAt(static_cast<int>(e->position().y()));
     if (row > 0) choose(row, true);
     if (control_->number) control_->win->postUser(EventAccepted, control_->number, KeyMouseLeft2, 0);
@@ -304,6 +310,7 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* e)
 
 void ListBox::wheelEvent(QWheelEvent* e)
 {
+    if (!control_) return;
     int steps = e->angleDelta().y() / 120;
     if (steps == 0) steps = e->angleDelta().y() > 0 ? 1 : (e->angleDelta().y() < 0 ? -1 : 0);
     if (immediate_) {

@@ -39,6 +39,7 @@ public:
     void refresh();
     std::vector<std::string> rowTexts(int row) const;  // formatted cells of a row (1-based)
     int rowAt(int y) const;            // 1-based row under a viewport y, 0 when none
+    void detach() { control_ = nullptr; queue_ = nullptr; hide(); }  // its window has gone
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <list>
+#include <map>
 #include <memory>
 
 namespace zrt {
@@ -112,7 +113,8 @@ int MessageBox(const std::string& text, const std::string& title, int icon, int 
     me->box = box;
     box->setWindowModality(Qt::ApplicationModal);
     box->setWindowTitle(QString::fromStdString(title));
-    box->setText(QtText(text, false));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(QString::fromStdString(text).replace('|', '\n'));
     switch (icon) {
     case IconStop: box->setIcon(QMessageBox::Critical); break;
     case IconQuestion: box->setIcon(QMessageBox::Question); break;
@@ -120,11 +122,11 @@ int MessageBox(const std::string& text, const std::string& title, int icon, int 
     default: box->setIcon(QMessageBox::NoIcon); break;
     }
     int first = 0;
+    std::map<QAbstractButton*, int> codes;
     for (const auto& b : kButtons) {
         if (!(buttons & b.code)) continue;
-        QPushButton* pb = box->addButton(b.qt);
+        codes[box->addButton(b.qt)] = b.code;
         if (!first) first = b.code;
-        QObject::connect(pb, &QPushButton::clicked, box, [me, code = b.code] { if (!me->answer) me->answer = code; });
     }
     int chosenDefault = (defaultButton & buttons) ? defaultButton : first;
     for (const auto& b : kButtons)
@@ -134,8 +136,9 @@ int MessageBox(const std::string& text, const std::string& title, int icon, int 
         if (b.code == escape) box->setEscapeButton(b.qt);
     me->defaultButton = chosenDefault;
     int context = me->context;
-    QObject::connect(box, &QMessageBox::finished, box, [me, context, escape] {
-        if (!me->answer) me->answer = escape ? escape : me->defaultButton;
+    QObject::connect(box, &QMessageBox::finished, box, [me, box, codes, context, escape] {
+        auto it = codes.find(box->clickedButton());
+        me->answer = it != codes.end() ? it->second : (escape ? escape : me->defaultButton);
         sched::wake(context);
     });
     box->open();

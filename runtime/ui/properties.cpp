@@ -70,6 +70,7 @@ void setControlText(Window& w, Control& c, const std::string& t)
                 l->resize(pic.isNull() ? QSize(0, 0) : pic.size());
                 c.width = w.dux(l->width());
                 c.height = w.duy(l->height());
+                w.updateScrollExtent();
             }
         }
         return;
@@ -86,6 +87,7 @@ void setHidden(Control& c, bool hide)
 {
     c.hidden = hide;
     if (c.widget) c.widget->setVisible(!hide);
+    c.win->updateScrollExtent();
 }
 
 void setDisabled(Control& c, bool off)
@@ -94,13 +96,7 @@ void setDisabled(Control& c, bool off)
     if (c.widget) c.widget->setEnabled(!off);
 }
 
-void applyGeometry(Window& w, Control& c)
-{
-    if (!c.widget) return;
-    int wpx = std::max(w.px(c.width), c.def->kind == ControlKind::Line ? 1 : 0);
-    int hpx = std::max(w.py(c.height), c.def->kind == ControlKind::Line ? 1 : 0);
-    c.widget->setGeometry(w.px(c.x), w.py(c.y), wpx, hpx);
-}
+void applyGeometry(Window& w, Control& c) { w.applyGeometry(c); }
 
 // Controls addressed as a range: first..last, or first alone when last is 0.
 template <class F>
@@ -165,8 +161,8 @@ void setWindowProperty(Window& w, int prop, const std::string& value, int index)
         if (f) f->setStatusText(index, value);
         return;
     }
-    case PropHScroll: w.hscroll = v != 0; return;
-    case PropVScroll: w.vscroll = v != 0; return;
+    case PropHScroll: w.setScrollBars(v != 0, w.vscroll); return;
+    case PropVScroll: w.setScrollBars(w.hscroll, v != 0); return;
     case PropDisable: w.setInputEnabled(v == 0); return;
     case PropHide: if (w.top) w.top->setVisible(v == 0); return;
     default: w.extra[{prop, index}] = value; return;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QSessionManager>
 #include <QTimer>
 
 #include <cstdio>
@@ -44,9 +45,16 @@ void EnsureApplication()
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
     }
+    // The program ends when Main returns, not when its frame is hidden in FinishProcedure.
+    QApplication::setQuitOnLastWindowClosed(false);
     if (!hooked) {
         hooked = true;
         sched::setEndHook(&endOfContext);
+        // The desktop session ending closes the frame the way its close box does: every
+        // procedure is asked first.
+        QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager&) {
+            if (Window* f = AppFrame()) f->postUser(EventCloseWindow, 0);
+        });
     }
 }
 
@@ -102,9 +110,10 @@ Frame::~Frame()
     if (!st) return;
     --st->frameDepth;
     // Whatever the procedure opened is discarded when it returns, and a wait cursor it set is undone.
-    while (st->windows.size() > windowsBefore_) {
-        Window* w = st->windows.back();
-        DisposeWindowObject(w);
+    if (st->windows.size() > windowsBefore_) {
+        std::vector<Window*> opened(st->windows.begin() + static_cast<std::ptrdiff_t>(windowsBefore_), st->windows.end());
+        for (auto it = opened.rbegin(); it != opened.rend(); ++it) DisposeWindowObject(*it);
+        st->windows.resize(std::min(st->windows.size(), windowsBefore_));
     }
     if (st->busyCursor && !busyBefore_) restoreCursor(*st);
     if (Window* top = TopWindow()) top->setInputEnabled(true);

@@ -15,6 +15,11 @@
 #include <iostream>
 #include <map>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#define ZRT_ASAN_FIBERS 1
+#endif
+
 namespace ctx = boost::context;
 
 namespace zrt::sched {
@@ -30,7 +35,61 @@ struct Context {
     bool queued = false;
     ContextState state;
     std::string endReason;
+    // The address sanitizer must be told about every switch between stacks.
+    const void* stackBottom = nullptr;
+    std::size_t stackSize = 0;
+    void* fakeStack = nullptr;
+    const void* mainBottom = nullptr;
+    std::size_t mainSize = 0;
 };
+
+// Records where a context's stack lies (for the address sanitizer), otherwise the guarded stack.
+struct RecordingStack {
+    ctx::protected_fixedsize_stack inner;
+    Context* owner;
+    ctx::stack_context allocate()
+    {
+        ctx::stack_context sc = inner.allocate();
+        owner->stackBottom = static_cast<char*>(sc.sp) - sc.size;
+        owner->stackSize = sc.size;
+        return sc;
+    }
+    void deallocate(ctx::stack_context& sc) noexcept { inner.deallocate(sc); }
+};
+
+// Switch annotations: no-ops unless built with the address sanitizer.
+inline void intoFiberBegins(Context* c, void** save)
+{
+#ifdef ZRT_ASAN_FIBERS
+    __sanitizer_start_switch_fiber(save, c->stackBottom, c->stackSize);
+#else
+    (void)c; (void)save;
+#endif
+}
+inline void backOnMain(void* save)
+{
+#ifdef ZRT_ASAN_FIBERS
+    __sanitizer_finish_switch_fiber(save, nullptr, nullptr);
+#else
+    (void)save;
+#endif
+}
+inline void inFiberNow(Context* c)
+{
+#ifdef ZRT_ASAN_FIBERS
+    __sanitizer_finish_switch_fiber(c->fakeStack, &c->mainBottom, &c->mainSize);
+#else
+    (void)c;
+#endif
+}
+inline void leavingFiber(Context* c, bool forGood)
+{
+#ifdef ZRT_ASAN_FIBERS
+    __sanitizer_start_switch_fiber(forGood ? nullptr : &c->fakeStack, c->mainBottom, c->mainSize);
+#else
+    (void)c; (void)forGood;
+#endif
+}
 
 struct Scheduler {
     std::map<int, std::unique_ptr<Context>> contexts;
@@ -101,7 +160,10 @@ void resume(Context* c)
     auto& s = S();
     Context* previous = s.running;
     s.running = c;
+    void* save = nullptr;
+    intoFiberBegins(c, &save);
     c->fiber = std::move(c->fiber).resume();
+    backOnMain(save);
     s.running = previous;
     if (c->finished) finish(c);
 }
@@ -124,7 +186,9 @@ void dispatch()
 void suspend()
 {
     Context* c = S().running;
+    leavingFiber(c, false);
     c->sink = std::move(c->sink).resume();
+    inFiberNow(c);
 }
 
 int hookCurrent() { return current(); }
@@ -151,8 +215,9 @@ int start(std::function<void()> fn, int stack)
     c->id = s.nextId++;
     Context* raw = c.get();
     std::size_t size = std::max<std::size_t>(kMinStack, static_cast<std::size_t>(std::max(stack, 0)));
-    raw->fiber = ctx::fiber(std::allocator_arg, ctx::protected_fixedsize_stack(size),
+    raw->fiber = ctx::fiber(std::allocator_arg, RecordingStack{ctx::protected_fixedsize_stack(size), raw},
         [raw, fn = std::move(fn)](ctx::fiber&& sink) mutable {
+            inFiberNow(raw);
             raw->sink = std::move(sink);
             try {
                 fn();
@@ -166,6 +231,7 @@ int start(std::function<void()> fn, int stack)
                 std::cerr << "procedure in context " << raw->id << " ended by an unknown error\n";
             }
             raw->finished = true;
+            leavingFiber(raw, true);
             return std::move(raw->sink);
         });
     int id = raw->id;
@@ -208,6 +274,8 @@ void wake(int id)
 
 bool alive(int id) { return S().contexts.count(id) != 0; }
 
+bool idle() { return S().ready.empty(); }
+
 std::vector<int> contexts()
 {
     std::vector<int> ids;
@@ -225,17 +293,22 @@ std::string endReason(int id)
 void killAll()
 {
     auto& s = S();
+    s.ready.clear();
     while (!s.contexts.empty()) {
-        auto it = s.contexts.begin();
-        std::unique_ptr<Context> c = std::move(it->second);
-        s.contexts.erase(it);
-        // Destroying a suspended fiber unwinds its stack inside the fiber, running destructors.
+        Context* c = s.contexts.begin()->second.get();
+        c->finished = true;  // nothing may queue it again while it unwinds
+        // Destroying a suspended fiber unwinds its stack inside the fiber, running destructors;
+        // the context stays known meanwhile, so those destructors find its windows.
         Context* previous = s.running;
-        s.running = c.get();
+        s.running = c;
+        void* save = nullptr;
+        intoFiberBegins(c, &save);
         c->fiber = ctx::fiber();
+        backOnMain(save);
         s.running = previous;
         if (s.endHook) s.endHook(c->id, c->state);
         s.ended[c->id] = "stopped";
+        s.contexts.erase(c->id);
     }
     s.ready.clear();
 }

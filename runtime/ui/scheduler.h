@@ -27,6 +27,7 @@ void yield();
 // Marks a parked context runnable; harmless when it is not parked or already gone.
 void wake(int context);
 bool alive(int context);
+bool idle();  // no context is waiting to run
 std::vector<int> contexts();
 // The error that ended a context, when it ended by an exception (robot diagnostics).
 std::string endReason(int context);

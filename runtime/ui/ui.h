@@ -3,7 +3,7 @@
 // controls, message boxes and the file dialog. Procedures call these and never Qt directly.
 //
 // Every function works on the calling execution context: its current window (the one it opened
-// last and has not closed), its current event and control. Controls are addressed by number
+// last whose closing its event loop has not yet reported), that window's current event and control. Controls are addressed by number
 // (see definition.h for the numbering rule); 0 means the window where a function allows it.
 #include "runtime/core/variable.h"
 #include "runtime/ui/definition.h"

@@ -38,6 +38,7 @@ class LineWidget : public QWidget {
 public:
     LineWidget(unsigned colour, QWidget* parent);
     unsigned colour;
+    bool rising = false;  // from the bottom-left to the top-right corner
 
 protected:
     void paintEvent(QPaintEvent*) override;

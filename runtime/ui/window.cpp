@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -24,11 +25,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <stdexcept>
 
@@ -108,8 +111,17 @@ QKeySequence SequenceOfKey(int code)
     case KeyEscape: qt = Qt::Key_Escape; break;
     case KeyInsert: qt = Qt::Key_Insert; break;
     case KeyDelete: qt = Qt::Key_Delete; break;
+    case 0x08: qt = Qt::Key_Backspace; break;
+    case 0x09: qt = Qt::Key_Tab; break;
+    case 0x20: qt = Qt::Key_Space; break;
     case 0x21: qt = Qt::Key_PageUp; break;
     case 0x22: qt = Qt::Key_PageDown; break;
+    case 0x23: qt = Qt::Key_End; break;
+    case 0x24: qt = Qt::Key_Home; break;
+    case 0x25: qt = Qt::Key_Left; break;
+    case 0x26: qt = Qt::Key_Up; break;
+    case 0x27: qt = Qt::Key_Right; break;
+    case 0x28: qt = Qt::Key_Down; break;
     default:
         if (base >= 0x70 && base <= 0x7B) qt = Qt::Key_F1 + (base - 0x70);
         else qt = base;
@@ -177,6 +189,31 @@ bool Control::edits() const
     return def->kind == ControlKind::Entry || def->kind == ControlKind::Text || def->kind == ControlKind::Spin;
 }
 
+// A variable of another type than the definition records would be shown and written wrongly, so
+// it is refused; a different size is only reported, since writes go by the variable's own size.
+void CheckBinding(const std::string& where, const ControlDef& d, const VarRef& v)
+{
+    const VariableDef& want = d.var;
+    if (want.type == VarKind::None) return;  // the definition records nothing to check against
+    bool sameType = false;
+    switch (want.type) {
+    case VarKind::Text: case VarKind::Memo: sameType = v.type == VarType::Text; break;
+    case VarKind::CString: sameType = v.type == VarType::CString; break;
+    case VarKind::Byte: sameType = v.type == VarType::Byte; break;
+    case VarKind::Short: sameType = v.type == VarType::Short; break;
+    case VarKind::Long: sameType = v.type == VarType::Long; break;
+    case VarKind::Decimal: sameType = v.type == VarType::Decimal || v.type == VarType::Real; break;
+    case VarKind::Queue: sameType = v.type == VarType::Queue && v.queue; break;
+    case VarKind::None: sameType = true; break;
+    }
+    if (!sameType) throw std::runtime_error(where + ": the bound variable is not of the type the definition records");
+    bool sizeDiffers = (want.type == VarKind::Text || want.type == VarKind::Memo || want.type == VarKind::CString)
+                           ? want.size != static_cast<int>(v.size)
+                           : (want.type == VarKind::Decimal && v.type == VarType::Decimal &&
+                              (want.digits != v.digits || want.places != v.places));
+    if (sizeDiffers) std::fprintf(stderr, "%s: the bound variable's size differs from the definition's\n", where.c_str());
+}
+
 // ---- the window -------------------------------------------------------------------------------
 
 Window::Window(int h, int ctx, const StructureDef& d, const Bindings& bindings)
@@ -196,6 +233,9 @@ Window::Window(int h, int ctx, const StructureDef& d, const Bindings& bindings)
 Window::~Window()
 {
     registry().erase(handle);
+    // The widgets outlive this object until their deferred delete; lists must not reach back.
+    for (auto& c : controls)
+        if (auto* list = qobject_cast<ListBox*>(c->widget.data())) list->detach();
     if (top) {
         top->removeEventFilter(this);
         top->hide();
@@ -238,9 +278,18 @@ void Window::build(const Bindings& bindings)
             toolStrip->setFixedHeight(toolHeight);
             layout->addWidget(toolStrip);
         }
-        canvas = new QWidget(client);
+        // The canvas scrolls only when the procedure turns the window's scroll bars on (a page
+        // image larger than its window); otherwise the scroller is invisible.
+        scroller = new QScrollArea(client);
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidgetResizable(true);
+        scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroller->viewport()->setBackgroundRole(QPalette::Window);
+        canvas = new QWidget();
         canvas->setObjectName("canvas");
-        layout->addWidget(canvas, 1);
+        scroller->setWidget(canvas);
+        layout->addWidget(scroller, 1);
         int w = def.at.width ? px(*def.at.width) : 320;
         int hgt = def.at.height ? py(*def.at.height) : 200;
         client->resize(w, hgt + toolHeight);
@@ -271,10 +320,8 @@ void Window::build(const Bindings& bindings)
         if (toolStrip) buildControls(def.toolBar, toolStrip, bindings, nullptr);
         buildControls(def.controls, canvas, bindings, nullptr);
         linkPrompts();
-        if (top != client) top->adjustSize();
-        if (!resizable) {
-            client->setFixedSize(client->size());
-        }
+        initialSize = QSize(w, hgt + toolHeight);
+        resizeClient(initialSize);
     }
     top->setWindowTitle(QString::fromStdString(title));
     setIcon(iconName);
@@ -367,9 +414,10 @@ void Window::buildControls(const std::vector<ControlDef>& defs, QWidget* area, c
             auto b = std::find_if(bindings.begin(), bindings.end(), [&](const Binding& x) { return x.control == d.name; });
             if (b != bindings.end()) { c->var = b->var; c->bound = true; }
         }
+        std::string where = def.module + " " + def.label + " " + (d.name.empty() ? "(unnamed)" : d.name);
         if (c->shows() && !c->bound && d.kind != ControlKind::List)
-            throw std::runtime_error(def.module + " " + def.label + " " + (d.name.empty() ? "(unnamed)" : d.name) +
-                                     ": no variable bound to the control");
+            throw std::runtime_error(where + ": no variable bound to the control");
+        if (c->bound) CheckBinding(where, d, c->var);
         Control* raw = c.get();
         controls.push_back(std::move(c));
         if (raw->number) byNumber[raw->number] = raw;
@@ -428,8 +476,14 @@ Control* Window::controlOf(const QWidget* w) const
 
 Control* Window::focused() const
 {
-    QWidget* f = QApplication::focusWidget();
-    if (!f || !top || !top->isAncestorOf(f)) return nullptr;
+    // The window's own focus child, kept while another window is active: a procedure that asks
+    // for its focused control from behind a message box must not get "none" (0 means select-all).
+    if (!top) return nullptr;
+    QWidget* f = top->focusWidget();
+    if (!f || !top->isAncestorOf(f)) {
+        f = QApplication::focusWidget();
+        if (!f || !top->isAncestorOf(f)) return nullptr;
+    }
     return controlOf(f);
 }
 
@@ -558,19 +612,54 @@ Position Window::position() const
 void Window::setPosition(const Position& p)
 {
     if (!top) return;
-    QWidget* area = client ? client.data() : top.data();
     if (p.width >= 0 && p.height >= 0) {
-        QSize size(px(p.width), py(p.height) + (toolStrip ? toolStrip->height() : 0));
-        if (!resizable && client) client->setFixedSize(size);
-        else area->resize(size);
-        if (top != area) top->adjustSize();
         if (frame) frame->resize(px(p.width), py(p.height));
+        else resizeClient(QSize(px(p.width), py(p.height) + (toolStrip ? toolStrip->height() : 0)));
     }
     QPoint at(px(p.x), py(p.y));
     if (isDialog()) {
         if (Window* f = AppFrame()) at += f->top->pos();
     }
     top->move(at);
+}
+
+void Window::resizeClient(QSize size)
+{
+    QWidget* area = client ? client.data() : top.data();
+    if (!area) return;
+    area->setMinimumSize(0, 0);
+    area->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    area->resize(size);
+    if (top && top != area) {
+        // The client sits inside the window's margins (an MDI child's title bar and border).
+        QMargins m = top->contentsMargins();
+        if (QLayout* l = top->layout()) m += l->contentsMargins();
+        top->resize(size + QSize(m.left() + m.right(), m.top() + m.bottom()));
+    }
+    if (!resizable) area->setFixedSize(size);
+}
+
+void Window::setScrollBars(bool horizontal, bool vertical)
+{
+    hscroll = horizontal;
+    vscroll = vertical;
+    if (!scroller) return;
+    scroller->setHorizontalScrollBarPolicy(hscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    scroller->setVerticalScrollBarPolicy(vscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    updateScrollExtent();
+}
+
+void Window::updateScrollExtent()
+{
+    if (!canvas) return;
+    if (!hscroll && !vscroll) {
+        canvas->setMinimumSize(0, 0);
+        return;
+    }
+    QRect used;
+    for (auto& c : controls)
+        if (c->widget && c->parentArea == canvas && !c->hidden) used |= c->widget->geometry();
+    canvas->setMinimumSize(hscroll ? used.right() + 1 : 0, vscroll ? used.bottom() + 1 : 0);
 }
 
 void Window::setTitle(const std::string& t)
@@ -584,7 +673,17 @@ void Window::setIcon(const std::string& name)
     iconName = name;
     if (!top) return;
     QPixmap pic = LoadPicture(name);
-    top->setWindowIcon(pic.isNull() ? QIcon() : QIcon(pic));
+    if (pic.isNull()) {
+        // No icon of its own: the frame's, never the toolkit's logo.
+        Window* f = AppFrame();
+        if (f && f != this && f->top) {
+            top->setWindowIcon(f->top->windowIcon());
+            return;
+        }
+        pic = QPixmap(16, 16);
+        pic.fill(Qt::transparent);
+    }
+    top->setWindowIcon(QIcon(pic));
 }
 
 void Window::setTimer(int hundredths)
@@ -611,10 +710,14 @@ void Window::show()
 {
     if (!top || closed) return;
     bool first = !shown;
-    shown = true;
+    if (first && client && !def.maximized) {
+        if (top->layout()) top->layout()->activate();
+        resizeClient(initialSize);  // now that the decoration around the client is known
+    }
     if (first && !(def.at.x && def.at.y)) {
         // Default position: centred on whatever the window opens in.
-        QSize size = top->sizeHint().expandedTo(top->size());
+        if (top->layout()) top->layout()->activate();
+        QSize size = top->size();
         QRect area;
         if (auto* sub = qobject_cast<QMdiSubWindow*>(top.data())) area = QRect(QPoint(0, 0), sub->mdiArea()->viewport()->size());
         else if (isDialog() && AppFrame()) area = AppFrame()->top->geometry();
@@ -624,6 +727,7 @@ void Window::show()
     if (def.maximized && first) top->showMaximized();
     else if (isDialog()) static_cast<QDialog*>(top.data())->open();
     else top->show();
+    shown = true;  // the resize of the first showing is no user's doing
     top->raise();
     top->activateWindow();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(top.data())) sub->mdiArea()->setActiveSubWindow(sub);
@@ -702,6 +806,7 @@ void DisposeWindowObject(Window* w)
         }
     }
     if (!w->closed) w->closeNow();
+    registry().erase(w->handle);  // gone for every lookup now, deleted on the next loop turn
     w->deleteLater();
 }
 

@@ -6,6 +6,7 @@
 #include "runtime/ui/ui.h"
 
 #include <QFont>
+#include <QSize>
 #include <QKeySequence>
 #include <QObject>
 #include <QPointer>
@@ -24,6 +25,7 @@ class QMainWindow;
 class QMdiArea;
 class QWidget;
 class QButtonGroup;
+class QScrollArea;
 
 namespace zrt {
 
@@ -74,6 +76,7 @@ public:
     QPointer<QWidget> client;     // tool bar + canvas
     QPointer<QWidget> canvas;     // where controls live
     QPointer<QWidget> toolStrip;
+    QPointer<QScrollArea> scroller;  // holds the canvas
     QMainWindow* frame = nullptr; // application frame only
     QMdiArea* mdi = nullptr;
     std::vector<QLabel*> sections;
@@ -99,6 +102,7 @@ public:
     std::string iconName;
     bool resizable = false;
     bool hscroll = false, vscroll = false;
+    QSize initialSize;
     std::map<std::pair<int, int>, std::string> extra;
 
     bool isFrame() const { return def.kind == StructureKind::Frame; }
@@ -128,10 +132,14 @@ public:
     int py(int du) const;
     int dux(int px) const;
     int duy(int py) const;
-    void place(Control& c);
+    void place(Control& c);          // from the definition
+    void applyGeometry(Control& c);  // from c.x, c.y, c.width, c.height
     Position position() const;     // window, in dialog units
     void setPosition(const Position& p);
+    void resizeClient(QSize size);   // pixels, tool bar included
     void setTitle(const std::string& t);
+    void setScrollBars(bool horizontal, bool vertical);
+    void updateScrollExtent();       // after controls moved or changed size
     void setIcon(const std::string& name);
     void setTimer(int hundredths);
     void setStatusText(int section, const std::string& text);

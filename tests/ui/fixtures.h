@@ -1,0 +1,70 @@
+#pragma once
+// Small window definitions built in code, and a generic event loop, for the UI runtime's tests.
+#include "runtime/robot/robot.h"
+#include "runtime/ui/definition.h"
+#include "runtime/ui/ui.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace uitest {
+
+using namespace zrt;
+
+inline ControlDef Ctl(ControlKind kind, std::string name, int x, int y, std::optional<int> w = {}, std::optional<int> h = {})
+{
+    ControlDef c;
+    c.kind = kind;
+    c.name = std::move(name);
+    c.at = {x, y, w, h};
+    return c;
+}
+inline ControlDef PushButton(std::string name, std::string text, int x, int y, int w = 40, int h = 14)
+{
+    auto c = Ctl(ControlKind::Button, std::move(name), x, y, w, h);
+    c.text = std::move(text);
+    return c;
+}
+inline ControlDef Entry(std::string name, std::string picture, int x, int y, int w = 60, int h = 12)
+{
+    auto c = Ctl(ControlKind::Entry, std::move(name), x, y, w, h);
+    c.picture = std::move(picture);
+    return c;
+}
+inline ControlDef Show(std::string name, std::string picture, int x, int y, int w = 60, int h = 10)
+{
+    auto c = Ctl(ControlKind::Display, std::move(name), x, y, w, h);
+    c.picture = std::move(picture);
+    return c;
+}
+inline ControlDef Labelled(ControlKind kind, std::string name, std::string text, int x, int y, std::optional<int> w = {}, std::optional<int> h = {})
+{
+    auto c = Ctl(kind, std::move(name), x, y, w, h);
+    c.text = std::move(text);
+    return c;
+}
+
+inline StructureDef Win(std::string label, std::vector<ControlDef> controls, StructureKind kind = StructureKind::Window,
+                        int width = 200, int height = 100)
+{
+    StructureDef s;
+    s.module = "uitest";
+    s.label = std::move(label);
+    s.kind = kind;
+    s.title = s.label;
+    s.font.face = "Arial";
+    s.font.size = 8;
+    s.at = {10, 10, width, height};
+    s.controls = std::move(controls);
+    NumberStructure(s);
+    return s;
+}
+
+// One procedure's event loop; the handler returns the LoopBreak for the event.
+inline void Loop(const std::function<int()>& handle)
+{
+    while (EventLoopHead()) EventLoopTail(handle());
+}
+
+}  // namespace uitest
