@@ -42,10 +42,7 @@ Window* windowOf(WindowHandle h) { return h ? FindWindow(h) : TopWindow(); }
 // The highest window of the context still open after `w` went away takes input again.
 void enableTopOpen(int context)
 {
-    auto* st = sched::state(context);
-    if (!st) return;
-    for (auto it = st->windows.rbegin(); it != st->windows.rend(); ++it)
-        if (!(*it)->closed) { (*it)->setInputEnabled(true); return; }
+    if (Window* w = OpenTopWindow(context)) w->setInputEnabled(true);
 }
 
 bool takesEntriesFirst(int event)
@@ -150,7 +147,7 @@ WindowHandle OpenWindow(const StructureDef& definition, const Bindings& bindings
     EnsureApplication();
     auto& st = mine();
     int context = sched::current();
-    Window* previous = TopWindow();
+    Window* previous = OpenTopWindow();
     auto* w = new Window(g_nextHandle++, context, definition, bindings);
     if (previous && !previous->closed) previous->setInputEnabled(false);
     st.windows.push_back(w);
@@ -190,7 +187,7 @@ bool EventLoopHead()
 {
     if (!sched::state()) return false;
     for (;;) {
-        Window* w = TopWindow();
+        Window* w = LoopWindow();
         if (!w) return false;
         if (w->closed) { w->loopEnded = true; return false; }
         if (w->leaving) { w->leaving = false; return false; }
@@ -212,7 +209,7 @@ bool EventLoopHead()
 
 void EventLoopTail(int loopBreak)
 {
-    Window* w = TopWindow();
+    Window* w = LoopWindow();
     if (!w) return;
     const EventRec e = w->current;
     if (loopBreak == LoopBreakLeave) { w->leaving = true; return; }
@@ -240,14 +237,14 @@ void EventLoopTail(int loopBreak)
     }
 }
 
-int CurrentEvent() { Window* w = TopWindow(); return w ? w->current.event : 0; }
-int CurrentField() { Window* w = TopWindow(); return w ? w->current.field : 0; }
-int KeyCode() { Window* w = TopWindow(); return w ? w->current.keyCode : 0; }
-int KeyChar() { Window* w = TopWindow(); return w ? w->current.keyChar : 0; }
+int CurrentEvent() { Window* w = LoopWindow(); return w ? w->current.event : 0; }
+int CurrentField() { Window* w = LoopWindow(); return w ? w->current.field : 0; }
+int KeyCode() { Window* w = LoopWindow(); return w ? w->current.keyCode : 0; }
+int KeyChar() { Window* w = LoopWindow(); return w ? w->current.keyChar : 0; }
 
 void PostEvent(int event, int control)
 {
-    if (Window* w = TopWindow()) w->post({event, control, 0, 0, false});
+    if (Window* w = LoopWindow()) w->post({event, control, 0, 0, false});
 }
 
 void SelectControl(int control, int row)

@@ -154,7 +154,13 @@ void setWindowProperty(Window& w, int prop, const std::string& value, int index)
         }
         return;
     case PropMaximize:
-        if (w.top) { if (v) w.top->showMaximized(); else if (w.top->isMaximized()) w.top->showNormal(); }
+        if (!w.top) return;
+        if (w.closed || !w.shown) {
+            // Never shows a window that is closed or not yet activated; it takes the state for later.
+            w.top->setWindowState(v ? (w.top->windowState() | Qt::WindowMaximized) : (w.top->windowState() & ~Qt::WindowMaximized));
+            if (!w.closed && v) w.def.maximized = true;
+        } else if (v) w.top->showMaximized();
+        else if (w.top->isMaximized()) w.top->showNormal();
         return;
     case PropStatusText: {
         Window* f = w.isFrame() ? &w : AppFrame();

@@ -116,7 +116,7 @@ Frame::~Frame()
         st->windows.resize(std::min(st->windows.size(), windowsBefore_));
     }
     if (st->busyCursor && !busyBefore_) restoreCursor(*st);
-    if (Window* top = TopWindow()) top->setInputEnabled(true);
+    if (Window* top = OpenTopWindow()) top->setInputEnabled(true);
 }
 
 void Frame::run(const std::function<void()>& body)

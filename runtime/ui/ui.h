@@ -3,7 +3,9 @@
 // controls, message boxes and the file dialog. Procedures call these and never Qt directly.
 //
 // Every function works on the calling execution context: its current window (the one it opened
-// last whose closing its event loop has not yet reported), that window's current event and control. Controls are addressed by number
+// last and has not disposed, even once closed, so FinishProcedure can still save its geometry) and
+// its current event (that of the newest window whose closing the event loop has not yet reported).
+// A Frame disposes the windows opened inside it when it ends. Controls are addressed by number
 // (see definition.h for the numbering rule); 0 means the window where a function allows it.
 #include "runtime/core/variable.h"
 #include "runtime/ui/definition.h"

@@ -154,9 +154,24 @@ Window* FindWindow(WindowHandle h)
 Window* TopWindow(int context)
 {
     sched::ContextState* st = sched::state(context);
+    return st && !st->windows.empty() ? st->windows.back() : nullptr;
+}
+
+Window* LoopWindow(int context)
+{
+    sched::ContextState* st = sched::state(context);
     if (!st) return nullptr;
     for (auto it = st->windows.rbegin(); it != st->windows.rend(); ++it)
         if (!((*it)->closed && (*it)->loopEnded)) return *it;
+    return nullptr;
+}
+
+Window* OpenTopWindow(int context)
+{
+    sched::ContextState* st = sched::state(context);
+    if (!st) return nullptr;
+    for (auto it = st->windows.rbegin(); it != st->windows.rend(); ++it)
+        if (!(*it)->closed) return *it;
     return nullptr;
 }
 
@@ -259,7 +274,7 @@ void Window::build(const Bindings& bindings)
     duY = fm.height() / 8.0;
     title = def.title;
     iconName = def.icon;
-    resizable = def.resizable;
+    resizable = def.resizable || def.kind == StructureKind::Frame;  // a frame always has a sizing border
 
     if (isFrame()) {
         buildFrame();

@@ -163,7 +163,13 @@ private:
 
 // Registry of open windows.
 Window* FindWindow(WindowHandle h);
-Window* TopWindow(int context = -1);  // of a context; -1: the running one
+// A context's windows (-1: the running context). TopWindow: the newest it has not disposed, closed
+// or not (a procedure still saves the geometry of the window its loop saw closed). LoopWindow: the
+// newest whose closing its event loop has not yet reported (the one events belong to).
+// OpenTopWindow: the newest still open (the one that takes input).
+Window* TopWindow(int context = -1);
+Window* LoopWindow(int context = -1);
+Window* OpenTopWindow(int context = -1);
 Window* AppFrame();                   // the application frame, when one is open
 std::vector<Window*> AllWindows();
 // Text with & hot letters turned into Qt's form and | into line breaks.

@@ -188,6 +188,30 @@ TEST(Contexts, LoopBreakOneRefusesACloseAndTheWindowStaysOpen)
     EXPECT_EQ(closeRequests, 2);
 }
 
+TEST(Contexts, AfterItsLoopEndsAProcedureStillReadsItsClosedWindow)
+{
+    // FinishProcedure saves the geometry of the window the runtime has just closed.
+    robot::Robot robot;
+    Position saved;
+    int ctx = robot.start([&] {
+        Frame frame;
+        frame.run([&] {
+            OpenWindow(Win("SAVER$WINDOW", {}, StructureKind::Window, 150, 70));
+            ActivateWindow();
+            SetPosition(0, {20, 15, 150, 70});
+            Loop([] { return 0; });
+            saved = GetPosition(0);
+        });
+    });
+    auto win = robot.window("SAVER$WINDOW");
+    win.close();
+    robot.waitEnded(ctx);
+    EXPECT_EQ(saved.x, 20);
+    EXPECT_EQ(saved.y, 15);
+    EXPECT_EQ(saved.width, 150);
+    EXPECT_EQ(saved.height, 70);
+}
+
 TEST(Contexts, LeaveFrameUnwindsThroughTheReturnPoint)
 {
     robot::Robot robot;

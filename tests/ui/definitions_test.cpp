@@ -105,6 +105,13 @@ TEST_F(Definitions, EveryKindOfControlShowsItsVariable)
     // The user's choices go back into the variables.
     win.click("?PRIVATE");
     robot.waitFor([&] { return g.isPrivate == 0; }, "the check box to clear its flag");
+    win.spin("?ZOOM", 1);
+    robot.waitFor([&] { return g.zoom == 105; }, "the spin box to step by 5");
+    // Enter in an entry presses the default button; Ctrl+Enter is ?OK's hot key as well.
+    g.accepted.clear();
+    win.key("?NAME", KeyEnter);
+    win.key("?NAME", KeyCtrl | KeyEnter);
+    robot.waitFor([&] { return std::count(g.accepted.begin(), g.accepted.end(), 15) == 2; }, "two presses of OK");
 }
 
 TEST_F(Definitions, AScreenshotOfEveryKindOfControl)
