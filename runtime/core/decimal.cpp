@@ -67,7 +67,10 @@ std::optional<std::int64_t> ParseScaled(std::string_view t, int places)
     }
     if (!any) return std::nullopt;
     for (int i = std::min(fracDigits, places); i < places; ++i) frac *= 10;
-    std::int64_t v = whole * Pow10(places) + frac + (roundUp ? 1 : 0);
+    frac += roundUp ? 1 : 0;
+    // The whole part alone fits; with the places and the rounding it may not.
+    if (whole > (kMax - frac) / Pow10(places)) return std::nullopt;
+    std::int64_t v = whole * Pow10(places) + frac;
     return neg ? -v : v;
 }
 

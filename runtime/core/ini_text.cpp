@@ -40,7 +40,11 @@ Line Classify(std::string_view content, std::size_t begin, std::size_t end)
     Line line;
     line.begin = begin;
     line.end = end;
-    std::string_view t = Trim(content.substr(begin, end - begin));
+    std::string_view t = content.substr(begin, end - begin);
+    // Editors on other systems start a file with a UTF-8 byte order mark; it is not part of the
+    // first line, which is usually the first section's header.
+    if (begin == 0 && t.substr(0, 3) == "\xEF\xBB\xBF") t.remove_prefix(3);
+    t = Trim(t);
     if (t.empty() || t.front() == ';' || t.front() == '#') return line;
     if (t.front() == '[') {
         std::size_t close = t.find(']');

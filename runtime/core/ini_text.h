@@ -5,6 +5,7 @@
 // around key and value ignored; lines starting with ';' or '#' are comments. Anything else (garbage,
 // a line without '=', a header missing its ']') is kept as it is and means nothing. Names match
 // without regard to ASCII case; the first matching entry in file order is the one read and written.
+// A UTF-8 byte order mark before the first line is skipped (and kept by edits).
 #include <optional>
 #include <string>
 #include <string_view>

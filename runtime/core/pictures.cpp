@@ -223,7 +223,8 @@ std::string FormatTime(std::int64_t t, const PictureCode& p)
         bool neg = t < 0;
         std::uint64_t a = neg ? 0 - static_cast<std::uint64_t>(t) : static_cast<std::uint64_t>(t);
         std::uint64_t seconds = a / 100;
-        return (neg ? "-" : "") + Pad2(static_cast<long>(seconds / 3600)) + ":" +
+        // Less than a second overdue shows as nothing left, not as "-00:00:00".
+        return (neg && seconds > 0 ? "-" : "") + Pad2(static_cast<long>(seconds / 3600)) + ":" +
                Pad2(static_cast<long>(seconds / 60 % 60)) + ":" + Pad2(static_cast<long>(seconds % 60));
     }
     // A time of day outside one day is taken modulo the day.
@@ -236,11 +237,18 @@ std::string FormatTime(std::int64_t t, const PictureCode& p)
 }
 
 // Takes "13:05", "1:05PM", "1:05 pm", "13:05:30" in every time picture; a picture without seconds
-// keeps none, so the value is the one it shows.
+// keeps none, so the value is the one it shows. A duration takes what it shows: any number of
+// hours and a sign ("-00:00:05", "26:00:00").
 std::optional<std::int64_t> DeformatTime(std::string_view text, const PictureCode& p)
 {
+    const bool duration = FindTimeStyle(p.style)->form == TimeForm::Duration;
     std::string_view t = Trim(text);
     if (t.empty()) return 0;
+    bool negative = false;
+    if (duration && t.front() == '-') {
+        negative = true;
+        t.remove_prefix(1);
+    }
     auto h = TakeNumber(t);
     if (!h || t.empty() || t.front() != ':') return std::nullopt;
     t.remove_prefix(1);
@@ -255,7 +263,12 @@ std::optional<std::int64_t> DeformatTime(std::string_view text, const PictureCod
         s = *sec;
     }
     SkipBlanks(t);
-    int hour = *h;
+    std::int64_t hour = *h;
+    if (duration) {
+        if (!t.empty() || *m > 59 || s > 59) return std::nullopt;
+        std::int64_t v = ((hour * 60 + *m) * 60 + s) * 100;
+        return negative ? -v : v;
+    }
     if (!t.empty()) {
         char c = Fold(t.front());
         if (c != 'A' && c != 'P') return std::nullopt;
@@ -265,8 +278,7 @@ std::optional<std::int64_t> DeformatTime(std::string_view text, const PictureCod
         hour = hour % 12 + (c == 'P' ? 12 : 0);
     }
     if (hour > 23 || *m > 59 || s > 59) return std::nullopt;
-    if (FindTimeStyle(p.style)->form != TimeForm::Duration) s = 0;
-    return static_cast<std::int64_t>((hour * 60 + *m) * 60 + s) * 100;
+    return (hour * 60 + *m) * 60 * 100;
 }
 
 // ---- patterns: '#' a digit, '<' a digit shown blank while it and all before it are 0 ----------

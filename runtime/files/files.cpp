@@ -424,7 +424,12 @@ void AddRecord(File& f)
     st.ahead.clear();
     std::int64_t id = 0;
     Status s = Keyed().insert(f, RowFromBuffer(f), id);
-    if (s.ok()) st.current = id;
+    // A refused record is no stored one: the record read before it must not stay current, or
+    // DuplicateKey would leave that record out and miss the very duplicate that refused the add.
+    if (s.ok())
+        st.current = id;
+    else
+        st.current.reset();
     Report(s);
 }
 

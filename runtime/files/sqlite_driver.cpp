@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,17 @@ namespace {
 constexpr const char* kDeclTable = "zelmo_declaration";
 constexpr const char* kIdColumn = "record_id";
 constexpr const char* kNewSchema = "zelmo_new";
+// The connection's main database holds nothing; its name places the super-journal that SQLite
+// writes to commit a transaction over several files atomically. With an in-memory main database
+// SQLite commits each file on its own, and a process that dies between two of them leaves one
+// file changed and the other not. It lies in the data folder, so the journal stays with the files.
+constexpr const char* kMainFile = ".zelmoran-main.db";
+
+std::string CurrentFolder()
+{
+    char buf[4096];
+    return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+}
 
 std::string Quote(const std::string& id)
 {
@@ -153,6 +165,7 @@ private:
     Status checkDeclaration(const File& f, const std::string& schema);
     Status checkKeys(const File& f, const std::string& schema);
     void finalizeSchema(const std::string& schema);
+    void closeConnection();
     void bindRow(sqlite3_stmt* s, int first, const Row& row);
     StoredRecord rowOf(sqlite3_stmt* s, const File& f);
     std::string readSql(const File& f, int key, Direction dir, bool inclusive, bool bounded);
@@ -165,6 +178,8 @@ private:
 
     sqlite3* db_ = nullptr;
     pid_t pid_ = 0;
+    std::string folder_;              // where the main database lies
+    std::set<std::string> attached_;  // the schemas attached now
     std::map<std::string, Cached> cache_;
     std::map<ReadPlan, sqlite3_stmt*> reads_;  // each kind of sequential read, also in cache_
     std::chrono::milliseconds lockWait_{10000};
@@ -179,16 +194,20 @@ sqlite3* SqliteDriver::db()
         db_ = nullptr;
         cache_.clear();
         reads_.clear();
+        attached_.clear();
         inTransaction_ = false;
     }
     if (!db_) {
-        if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK) {
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        // A folder we may not write to still reads; its commits are then atomic per file only.
+        for (const char* main : {kMainFile, ":memory:"}) {
+            if (sqlite3_open_v2(main, &db_, flags, nullptr) == SQLITE_OK) break;
             sqlite3_close(db_);
             db_ = nullptr;
-            return nullptr;
         }
+        if (!db_) return nullptr;
         pid_ = ::getpid();
+        folder_ = CurrentFolder();
         // Only a short wait inside SQLite: longer waits yield to the other contexts (step()).
         sqlite3_busy_timeout(db_, 5);
         sqlite3_extended_result_codes(db_, 1);
@@ -267,6 +286,15 @@ Status SqliteDriver::exec(const std::string& schema, const std::string& sql, Clo
     return rc == SQLITE_DONE ? Status{} : fail(rc);
 }
 
+void SqliteDriver::closeConnection()
+{
+    for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
+    cache_.clear();
+    reads_.clear();
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
 void SqliteDriver::finalizeSchema(const std::string& schema)
 {
     for (auto it = reads_.begin(); it != reads_.end();)
@@ -283,6 +311,10 @@ void SqliteDriver::finalizeSchema(const std::string& schema)
 
 Status SqliteDriver::attach(const std::string& path, const std::string& schema)
 {
+    // The main database belongs to the data folder: after a change of folder (with no file open)
+    // the connection starts again there.
+    if (db_ && attached_.empty() && !inTransaction_ && pid_ == ::getpid() && CurrentFolder() != folder_)
+        closeConnection();
     if (!db()) return {ErrDriver, "cannot open an SQLite connection", "0"};
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS ?2", -1, &s, nullptr);
@@ -293,12 +325,14 @@ Status SqliteDriver::attach(const std::string& path, const std::string& schema)
     }
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE) return fail(rc);
+    attached_.insert(schema);
     return {};
 }
 
 void SqliteDriver::detach(const std::string& schema)
 {
     finalizeSchema(schema);
+    attached_.erase(schema);
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db_, "DETACH DATABASE ?1", -1, &s, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(s, 1, schema.c_str(), -1, SQLITE_TRANSIENT);

@@ -138,7 +138,11 @@ std::string WindowRef::text(ControlId id) const
         // What a reader sees: a right-aligned number's leading blanks are only its alignment.
         return (c->def->kind == ControlKind::Prompt ? stripHot(l->text()) : l->text().trimmed()).toStdString();
     }
-    if (auto* b = qobject_cast<QAbstractButton*>(x)) return stripHot(b->text()).toStdString();
+    if (auto* b = qobject_cast<QAbstractButton*>(x)) {
+        // A button showing only its icon still has its text, as its accessible name.
+        QString shown = b->text().isEmpty() ? b->accessibleName() : stripHot(b->text());
+        return shown.toStdString();
+    }
     return {};
 }
 
@@ -344,6 +348,13 @@ void WindowRef::resize(int width, int height) const
     Window* w = window();
     if (w->frame) w->frame->resize(w->px(width), w->py(height));
     else w->resizeClient(QSize(w->px(width), w->py(height) + (w->toolStrip ? w->toolStrip->height() : 0)));
+}
+
+void WindowRef::minimize() const
+{
+    Window* w = window();
+    if (w->frame || !qobject_cast<QMdiSubWindow*>(w->top.data())) throw Failure(label_ + " is not a document window");
+    w->top->showMinimized();
 }
 
 void WindowRef::close() const

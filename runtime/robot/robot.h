@@ -53,7 +53,7 @@ public:
     int number(const std::string& name) const;
 
     // Reading controls
-    std::string text(ControlId c) const;     // what the control shows now
+    std::string text(ControlId c) const;     // what the control shows now (an icon button: its text)
     bool shown(ControlId c) const;
     bool enabled(ControlId c) const;         // enabled and able to take input
     Position position(ControlId c) const;    // dialog units
@@ -78,7 +78,8 @@ public:
     void scroll(ControlId list, Scroll request) const;      // on the vertical scroll bar
     void dragThumb(ControlId list, int position) const;     // 0..100, let go there
     void spin(ControlId c, int steps) const;                // arrows of a spin box
-    void resize(int width, int height) const;               // dialog units
+    void resize(int width, int height) const;               // dialog units, the client area
+    void minimize() const;                                  // a document window, to its icon
     void close() const;                                     // the close box
     void menu(int number) const;                            // a frame menu item by number
     void menu(const std::string& path) const;               // "&File/&People" or "File/People"

@@ -16,10 +16,13 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zrt {
@@ -55,6 +58,31 @@ Qt::Alignment alignmentOf(Justify j)
     case Justify::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
     default: return Qt::AlignLeft | Qt::AlignVCenter;
     }
+}
+
+// Spin boxes of the definitions are narrow (three digits in 22 units): their arrows take no more
+// width than half their height, so that the number has room beside them.
+class NarrowArrows : public QProxyStyle {
+public:
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* opt, SubControl sc, const QWidget* w) const override
+    {
+        QRect r = QProxyStyle::subControlRect(cc, opt, sc, w);
+        if (cc != CC_SpinBox) return r;
+        QRect up = QProxyStyle::subControlRect(cc, opt, SC_SpinBoxUp, w);
+        int narrow = std::min(up.width(), std::max(9, opt->rect.height() / 2));
+        int shift = up.width() - narrow;
+        if (shift <= 0) return r;
+        if (sc == SC_SpinBoxUp || sc == SC_SpinBoxDown) r.setLeft(r.left() + shift);
+        else if (sc == SC_SpinBoxEditField) r.setRight(r.right() + shift);
+        return r;
+    }
+};
+
+QStyle* narrowArrows()
+{
+    // One for the whole program, made on first use and kept to the end: widgets hold on to it.
+    static QStyle* style = new NarrowArrows();
+    return style;
 }
 
 // A spin box that shows and reads its value through the control's picture.
@@ -131,6 +159,7 @@ void Window::buildControl(Control& c)
     case ControlKind::Spin: {
         int places = c.bound && c.var.type == VarType::Decimal ? c.var.places : 0;
         auto* spin = new PictureSpin(d.picture, places, area);
+        spin->setStyle(narrowArrows());
         spin->setDecimals(places);
         spin->setRange(d.low, d.high > d.low ? d.high : 1e9);
         spin->setSingleStep(d.step > 0 ? d.step : 1);
@@ -154,13 +183,7 @@ void Window::buildControl(Control& c)
     }
     case ControlKind::Option:
     case ControlKind::Group: {
-        if (d.frame || !d.text.empty()) {
-            auto* box = new QGroupBox(QtText(d.text, true), area);
-            w = box;
-        } else {
-            w = new QWidget(area);
-        }
-        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        w = new GroupFrame(QtText(d.text, true), d.frame, area);
         break;
     }
     case ControlKind::Radio: {
@@ -182,12 +205,8 @@ void Window::buildControl(Control& c)
         break;
     }
     case ControlKind::Button: {
-        auto* button = new QPushButton(QtText(d.text, true), area);
+        auto* button = new QPushButton(area);
         button->setAutoDefault(false);
-        if (!d.icon.empty()) {
-            QPixmap pic = LoadPicture(d.icon);
-            if (!pic.isNull()) button->setIcon(QIcon(pic));
-        }
         connect(button, &QPushButton::clicked, this, [this, &c] { pressButton(c, true); });
         if (d.key.code) {
             auto* shortcut = new QShortcut(SequenceOfKey(d.key.code), client, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
@@ -230,8 +249,43 @@ void Window::buildControl(Control& c)
     w->installEventFilter(this);
     display(c);
     place(c);
+    if (d.kind == ControlKind::Button) dressButton(c);
     w->setVisible(!c.hidden);
     w->setEnabled(!c.disabled);
+}
+
+void Window::dressButton(Control& c)
+{
+    auto* button = qobject_cast<QPushButton*>(c.widget.data());
+    if (!button) return;
+    const std::string& text = c.textOverride ? *c.textOverride : c.def->text;
+    QIcon icon = LoadIcon(c.iconName);
+    delete c.hotLetter.data();
+    if (icon.isNull()) {
+        button->setIcon(QIcon());
+        button->setText(QtText(text, true));
+        button->setAccessibleName(QString());
+        button->setToolTip(QString::fromStdString(c.def->tip));
+        return;
+    }
+    // Icon buttons are small: their text would only show clipped beside the picture. It stays
+    // what a screen reader says, what the tool tip says when there is no other, and its hot letter.
+    QString plain = PlainText(text);
+    button->setText(QString());
+    button->setIcon(icon);
+    // The largest of the sizes icons are drawn in that fits inside the button's bevel.
+    int room = std::min(button->width(), button->height()) - 6;
+    int side = room >= 32 ? 32 : room >= 24 ? 24 : room >= 16 ? 16 : std::max(room, 8);
+    button->setIconSize(QSize(side, side));
+    button->setAccessibleName(plain);
+    button->setToolTip(c.def->tip.empty() ? plain : QString::fromStdString(c.def->tip));
+    QKeySequence hot = QKeySequence::mnemonic(QtText(text, true));
+    if (!hot.isEmpty() && client) {
+        c.hotLetter = new QShortcut(hot, client, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(c.hotLetter, &QShortcut::activated, this, [this, &c] {
+            if (!c.hidden && !c.disabled && c.widget && c.widget->isEnabled()) pressButton(c, true);
+        });
+    }
 }
 
 void Window::place(Control& c)
@@ -263,6 +317,7 @@ void Window::applyGeometry(Control& c)
     } else {
         w->setGeometry(px(x), py(y), std::max(px(width), 0), std::max(py(height), 0));
     }
+    if (c.def->kind == ControlKind::Button && !c.iconName.empty()) dressButton(c);  // the icon's size follows
     updateScrollExtent();
 }
 

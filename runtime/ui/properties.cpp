@@ -79,8 +79,9 @@ void setControlText(Window& w, Control& c, const std::string& t)
     }
     c.textOverride = t;
     if (auto* l = qobject_cast<QLabel*>(x)) l->setText(c.def->kind == ControlKind::Prompt ? QtText(t, true) : PlainText(t));
+    else if (c.def->kind == ControlKind::Button) w.dressButton(c);
     else if (auto* b = qobject_cast<QAbstractButton*>(x)) b->setText(QtText(t, true));
-    else if (auto* g = qobject_cast<QGroupBox*>(x)) g->setTitle(QtText(t, true));
+    else if (auto* g = qobject_cast<GroupFrame*>(x)) g->setTitle(QtText(t, true));
 }
 
 void setHidden(Control& c, bool hide)
@@ -224,7 +225,7 @@ void setControlProperty(Window& w, Control& c, int prop, const std::string& valu
         return;
     case PropIcon:
         c.iconName = value;
-        if (auto* b = qobject_cast<QAbstractButton*>(c.widget.data())) b->setIcon(QIcon(LoadPicture(value)));
+        if (c.def->kind == ControlKind::Button) w.dressButton(c);
         else if (c.def->kind == ControlKind::Image) setControlText(w, c, value);
         return;
     case PropVScrollPos: if (list) list->setThumb(v); return;

@@ -49,6 +49,7 @@ void EnsureApplication()
     QApplication::setQuitOnLastWindowClosed(false);
     if (!hooked) {
         hooked = true;
+        InstallFontSubstitutes();
         sched::setEndHook(&endOfContext);
         // The desktop session ending closes the frame the way its close box does: every
         // procedure is asked first.

@@ -71,6 +71,19 @@ QFont MakeFont(const FontDef& f, const QFont& base)
     return font;
 }
 
+void InstallFontSubstitutes()
+{
+    // Left to fontconfig, "MS Sans Serif" and "MS Serif" come out as wide faces and every dialog
+    // unit of a window in them with it; the Liberation faces keep the widths the layouts were made for.
+    const QStringList sans{"Liberation Sans", "Arimo", "DejaVu Sans"};
+    const QStringList serif{"Liberation Serif", "Tinos", "DejaVu Serif"};
+    const QStringList mono{"Liberation Mono", "Cousine", "DejaVu Sans Mono"};
+    for (const char* face : {"Arial", "Helvetica", "MS Sans Serif", "MS Shell Dlg", "System"})
+        QFont::insertSubstitutions(face, sans);
+    for (const char* face : {"Times New Roman", "Times", "MS Serif"}) QFont::insertSubstitutions(face, serif);
+    for (const char* face : {"Courier New", "Courier", "FixedSys", "Terminal"}) QFont::insertSubstitutions(face, mono);
+}
+
 int RuntimeKeyCode(int key, Qt::KeyboardModifiers mods)
 {
     int code = 0;
@@ -305,8 +318,9 @@ void Window::build(const Bindings& bindings)
         canvas->setObjectName("canvas");
         scroller->setWidget(canvas);
         layout->addWidget(scroller, 1);
-        int w = def.at.width ? px(*def.at.width) : 320;
-        int hgt = def.at.height ? py(*def.at.height) : 200;
+        QSize fallback = defaultClientSize();
+        int w = def.at.width ? px(*def.at.width) : fallback.width();
+        int hgt = def.at.height ? py(*def.at.height) : fallback.height();
         client->resize(w, hgt + toolHeight);
 
         Window* frameWin = AppFrame();
@@ -352,6 +366,19 @@ void Window::build(const Bindings& bindings)
     }
 }
 
+// A window of the default size takes most of what it opens in, as new windows do on the desktop
+// we come from, and never less than its tool bar needs.
+QSize Window::defaultClientSize() const
+{
+    QSize room(px(320), py(200));
+    Window* f = AppFrame();
+    if (f && f->mdi && def.mdi && !isDialog() && f->mdi->viewport()->width() > 0) room = f->mdi->viewport()->size();
+    else if (QScreen* s = QApplication::primaryScreen()) room = s->availableGeometry().size() / 2;
+    int width = room.width() * 3 / 4, height = room.height() * 3 / 4;
+    if (def.toolBarAt && def.toolBarAt->width) width = std::max(width, px(*def.toolBarAt->width));
+    return QSize(width, height);
+}
+
 void Window::buildFrame()
 {
     auto* mw = new QMainWindow();
@@ -366,14 +393,13 @@ void Window::buildFrame()
         QStatusBar* bar = mw->statusBar();
         bar->setSizeGripEnabled(true);
         for (int width : def.statusBar) {
-            auto* label = new QLabel(bar);
-            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            if (width < 0) bar->addWidget(label, 1);
+            auto* section = new StatusSection(bar);
+            if (width < 0) bar->addWidget(section, 1);
             else {
-                label->setFixedWidth(px(width));
-                bar->addPermanentWidget(label);
+                section->setFixedWidth(px(width));
+                bar->addPermanentWidget(section);
             }
-            sections.push_back(label);
+            sections.push_back(section);
         }
     }
     int w = def.at.width ? px(*def.at.width) : 640;
@@ -397,8 +423,9 @@ void Window::buildMenus()
             return;
         }
         QAction* a;
-        if (item.separator && item.text.empty()) a = menu->addSeparator();
-        else if (item.separator) { a = menu->addSeparator(); a->setText(QtText(item.text, true)); }
+        // A named separator is still only a line: its name and text serve the numbering alone
+        // (a separator with text would show as a labelled section heading).
+        if (item.separator) a = menu->addSeparator();
         else a = menu->addAction(QtText(item.text, true));
         menuItems[a] = &item;
         if (item.number) menuActions[item.number] = a;
@@ -687,18 +714,19 @@ void Window::setIcon(const std::string& name)
 {
     iconName = name;
     if (!top) return;
-    QPixmap pic = LoadPicture(name);
-    if (pic.isNull()) {
+    QIcon icon = LoadIcon(name);
+    if (icon.isNull()) {
         // No icon of its own: the frame's, never the toolkit's logo.
         Window* f = AppFrame();
         if (f && f != this && f->top) {
             top->setWindowIcon(f->top->windowIcon());
             return;
         }
-        pic = QPixmap(16, 16);
-        pic.fill(Qt::transparent);
+        QPixmap blank(16, 16);
+        blank.fill(Qt::transparent);
+        icon = QIcon(blank);
     }
-    top->setWindowIcon(QIcon(pic));
+    top->setWindowIcon(icon);
 }
 
 void Window::setTimer(int hundredths)

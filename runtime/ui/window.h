@@ -26,10 +26,12 @@ class QMdiArea;
 class QWidget;
 class QButtonGroup;
 class QScrollArea;
+class QShortcut;
 
 namespace zrt {
 
 class ListBox;
+class StatusSection;
 class Window;
 
 struct EventRec {
@@ -54,6 +56,7 @@ struct Control {
     std::map<int, int> alerts;      // slot -> key code
     QButtonGroup* radios = nullptr; // option group
     std::string iconName;
+    QPointer<QShortcut> hotLetter;  // a button showing only its icon still answers to its hot letter
     bool isDefault = false;
     std::optional<std::string> textOverride;  // text set at run time
     std::map<std::pair<int, int>, std::string> extra;  // properties kept for other layers
@@ -79,7 +82,7 @@ public:
     QPointer<QScrollArea> scroller;  // holds the canvas
     QMainWindow* frame = nullptr; // application frame only
     QMdiArea* mdi = nullptr;
-    std::vector<QLabel*> sections;
+    std::vector<StatusSection*> sections;
     std::map<int, QAction*> menuActions;  // menu item number -> action
     std::map<QAction*, const MenuItemDef*> menuItems;
     QFont font;
@@ -126,6 +129,8 @@ public:
     Control* focused() const;
     Control* defaultButton() const;
     void pressButton(Control& c, bool user);
+    // A button shows its icon alone when it has one that loads, else its text.
+    void dressButton(Control& c);
 
     // Geometry
     int px(int du) const;          // horizontal dialog units to pixels
@@ -158,6 +163,7 @@ private:
                        const ControlDef* option);
     void buildControl(Control& c);
     void buildMenus();
+    QSize defaultClientSize() const;  // pixels, for a window whose definition leaves its size open
     void linkPrompts();
 };
 
@@ -177,6 +183,8 @@ QString QtText(const std::string& text, bool mnemonic);
 QString PlainText(const std::string& text);  // & markers removed
 int RuntimeKeyCode(int qtKey, Qt::KeyboardModifiers mods);
 QFont MakeFont(const FontDef& f, const QFont& base);
+// Maps the typefaces the definitions name to installed faces of the same metrics; run at start-up.
+void InstallFontSubstitutes();
 unsigned Rgb(unsigned bgr);
 void NoteBeep();
 int BeepCount();

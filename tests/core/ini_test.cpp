@@ -1,3 +1,4 @@
+#include "runtime/core/decimal.h"
 #include "runtime/core/ini.h"
 #include "runtime/core/ini_text.h"
 
@@ -85,6 +86,40 @@ TEST_F(Ini, NumbersAreWrittenInTheRuntimesTextAndReadBack)
     }
 }
 
+// A browse measures each control as a fraction of its window, keeps it with three places, writes it
+// and on later openings reads it back (0.1 when missing) to lay the controls out again.
+TEST_F(Ini, BrowseFractionsReadBackToTheValuesStored)
+{
+    using Fraction = Decimal<3, 3>;
+    struct Case { int part, whole; const char* stored; };
+    const Case cases[] = {
+        {4, 140, "0.029"}, {4, 100, "0.04"}, {88, 140, "0.629"}, {92, 100, "0.92"},
+        {0, 100, "0"},     {150, 100, "0.999"},  // a control reaching beyond its window
+    };
+    for (const auto& c : cases) {
+        Fraction measured = Fraction::ratio(c.part, c.whole);
+        PutIniNumber("ZELMORAN.INI", "PeoView", "LIST1XPOS", measured.toReal());
+        EXPECT_EQ(GetIniValue("ZELMORAN.INI", "PeoView", "LIST1XPOS"), c.stored);
+        Fraction back(GetIniNumber("ZELMORAN.INI", "PeoView", "LIST1XPOS", 0.1));
+        EXPECT_EQ(back, measured) << c.part << "/" << c.whole;
+        // The fraction's own text form reads back just as well.
+        PutIniValue("ZELMORAN.INI", "PeoView", "LIST1YPOS", measured.text());
+        EXPECT_EQ(Fraction(GetIniNumber("ZELMORAN.INI", "PeoView", "LIST1YPOS", 0.1)), measured);
+    }
+    EXPECT_EQ(Fraction(GetIniNumber("ZELMORAN.INI", "PeoView", "BUTTON2XPOS", 0.1)).text(), "0.100");
+
+    // The list of a 140 by 100 window at (4, 4) sized 88 by 92, laid out again in 280 by 200.
+    const int list[4] = {4, 4, 88, 92}, measuredIn[4] = {140, 100, 140, 100}, laidOutIn[4] = {280, 200, 280, 200};
+    const int expected[4] = {8, 8, 176, 184};
+    const char* keys[4] = {"LIST1XPOS", "LIST1YPOS", "LIST1Width", "LIST1Height"};
+    for (int i = 0; i < 4; ++i)
+        PutIniNumber("ZELMORAN.INI", "PeoView", keys[i], Fraction::ratio(list[i], measuredIn[i]).toReal());
+    for (int i = 0; i < 4; ++i) {
+        Fraction f(GetIniNumber("ZELMORAN.INI", "PeoView", keys[i], 0.1));
+        EXPECT_EQ(f.multiplyToWhole(laidOutIn[i]), expected[i]) << keys[i];
+    }
+}
+
 TEST_F(Ini, ACorruptFileIsReadAsFarAsItMakesSenseAndKeptByWrites)
 {
     std::string garbage = "\x01\x02\xff\xfe binary\0stuff";
@@ -157,6 +192,9 @@ TEST(IniText, UpdatePutsEntriesWhereTheyBelong)
         {"[S]\n; note\nA=1\n# other\n", "S", "K", "V", "[S]\n; note\nA=1\nK=V\n# other\n"},
         {"[S]\nA=1\n[S]\nK=2\n", "S", "K", "3", "[S]\nA=1\n[S]\nK=3\n"},
         {"[S]\nK=same\n", "S", "K", "same", "[S]\nK=same\n"},
+        // A byte order mark before the first header: the section is still found and the mark stays.
+        {"\xEF\xBB\xBF[S]\r\nK=1\r\n", "s", "k", "2", "\xEF\xBB\xBF[S]\r\nK=2\r\n"},
+        {"\xEF\xBB\xBF[S]\nA=1\n", "S", "K", "V", "\xEF\xBB\xBF[S]\nA=1\nK=V\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ini::Update(c.content, c.section, c.key, c.value), c.result) << c.content;

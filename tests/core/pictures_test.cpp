@@ -43,7 +43,8 @@ TEST_F(Pictures, FormatNumbersDatesTimesAndPatterns)
         {"T3", 9 * kHour + 30 * kMinute, 0, "9:30AM"}, {"t1", 13 * kHour + 5 * kMinute, 0, "13:05"},
         {"t3", TicksPerDay + kHour, 0, "1:00AM"},
         {"t4b", 1000, 0, "00:00:10"}, {"t4b", 0, 0, ""}, {"t4b", 999, 0, "00:00:09"},
-        {"t4b", -100, 0, "-00:00:01"}, {"t4b", 372300, 0, "01:02:03"},
+        {"t4b", -100, 0, "-00:00:01"}, {"t4b", -50, 0, "00:00:00"}, {"t4b", 372300, 0, "01:02:03"},
+        {"t4b", TicksPerDay + 500, 0, "24:00:05"},
         {"t4b", 100 * kHour, 0, "100:00:00"},
         {"p(<<<)pb", 212, 0, "(212)"}, {"p(<<<)pb", 12, 0, "( 12)"}, {"p(<<<)pb", 0, 0, ""},
         {"p(<<<)p", 0, 0, "(   )"},   {"p(<<<)pb", 1000, 0, "#####"},
@@ -101,7 +102,9 @@ TEST_F(Pictures, DeformatTakesWhatThePictureCanShowAndRefusesTheRest)
         {"t3", "1:05PM", 13 * kHour + 5 * kMinute}, {"t3", "1:05 pm", 13 * kHour + 5 * kMinute},
         {"t3", "13:05", 13 * kHour + 5 * kMinute},  {"t3", "12:00AM", 0}, {"t3", "12:30p", 12 * kHour + 30 * kMinute},
         {"t3", "13:05PM", none},    {"t3", "24:00", none}, {"t3", "12:60", none},   {"t3", "noon", none},
-        {"t3", "1:05XM", none},     {"t3b", "", 0}, {"t3", "1:05:30PM", 13 * kHour + 5 * kMinute},        {"t4b", "0:00:10", 1000}, {"t4b", "1:02:60", none},
+        {"t3", "1:05XM", none},     {"t3b", "", 0}, {"t3", "1:05:30PM", 13 * kHour + 5 * kMinute},
+        {"t4b", "0:00:10", 1000}, {"t4b", "1:02:60", none},
+        {"t4b", "-00:00:01", -100},  {"t4b", "24:00:05", TicksPerDay + 500}, {"t4b", "1:05PM", none}, {"t3", "-1:05", none},
         {"p(<<<)pb", "(212)", 212}, {"p(<<<)pb", "212", 212}, {"p(<<<)pb", "( 12)", 12}, {"p(<<<)pb", "", 0},
         {"p(<<<)pb", "1234", none}, {"p(<<<)pb", "21a", none}, {"p(<<<)pb", "-12", none},
         {"p###-####pb", "555-1234", 5551234}, {"p###-####pb", "5551234", 5551234}, {"p###-####pb", "555 1234", 5551234},
@@ -175,7 +178,7 @@ TEST_F(Pictures, WhatIsShownReadsBackToTheSameValue)
         {"d1", MakeDate(9, 15, 1994)}, {"d1b", MakeDate(2, 29, 2000)}, {"d4b", MakeDate(12, 31, 1999)},
         {"D4", MakeDate(5, 1, 2025)}, {"d3", MakeDate(3, 1, 1996)}, {"d2", MakeDate(7, 4, 1776)},
         {"t3", 23 * kHour + 59 * kMinute}, {"t3b", 12 * kHour}, {"T3", 5 * kMinute}, {"t1", 13 * kHour},
-        {"t4b", 372300}, {"p(<<<)pb", 212}, {"p(<<<)pb", 5}, {"p###-####pb", 5551234}, {"p###-####pb", 1},
+        {"t4b", 372300}, {"t4b", -100}, {"t4b", TicksPerDay + 500}, {"p(<<<)pb", 212}, {"p(<<<)pb", 5}, {"p###-####pb", 5551234}, {"p###-####pb", 1},
     };
     for (const auto& c : cases) {
         int places = OwnPlaces(c.picture);

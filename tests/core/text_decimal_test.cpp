@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 namespace zrt {
 namespace {
@@ -56,6 +58,17 @@ TEST(Decimal, TextUsesTheValuesOwnPlaces)
     EXPECT_EQ((Decimal<3, 0>(250).text()), "250");
     EXPECT_FALSE((Decimal<5, 2>::fromText("2,5")));
     EXPECT_FALSE((Decimal<5, 2>::fromText("-")));
+}
+
+TEST(Decimal, TextBeyondSixtyFourBitsIsRefusedNotWrapped)
+{
+    struct Case { const char* text; int places; std::optional<std::int64_t> scaled; };
+    const Case cases[] = {
+        {"9223372036854775807", 0, INT64_MAX},      {"9223372036854775808", 0, std::nullopt},
+        {"92233720368547758.07", 2, INT64_MAX},     {"92233720368547758.08", 2, std::nullopt},
+        {"92233720368547758.075", 2, std::nullopt}, {"-92233720368547758.07", 2, -INT64_MAX},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseScaled(c.text, c.places), c.scaled) << c.text;
 }
 
 TEST(Decimal, ValuesBeyondTheDigitsHoldTheLargestTheFieldShows)

@@ -27,6 +27,11 @@ station::Register otherStation("other-station", [](const station::Args&) {
             DeleteCurrent(PEOPLE);
         } else if (what == "add") {
             AddPerson(id, value);
+        } else if (what == "book") {
+            ClearValue(PHONEBK);
+            PBK.SYSID = id;
+            PBK.DESC = value;
+            AddRecord(PHONEBK);
         } else if (what == "memo") {
             ClearValue(NOTES);
             NTS.OWNERFILE = "Peo";
@@ -258,15 +263,14 @@ TEST_F(Updates, AChangeToANotesTextAloneIsCaught)
 
 TEST_F(Updates, ARewriteTheFileRefusesLeavesTheStoredRecordUnchanged)
 {
-    for (auto [id, desc] : {std::pair{1, "Family"}, std::pair{2, "Work"}}) {
-        ClearValue(PHONEBK);
-        PBK.SYSID = id;
-        PBK.DESC = desc;
-        AddRecord(PHONEBK);
-    }
+    ClearValue(PHONEBK);
+    PBK.SYSID = 1;
+    PBK.DESC = "Family";
+    AddRecord(PHONEBK);
     ASSERT_TRUE(ReadPhonebook(1));
     PbkRecord snapshot = PBK;
-    PBK.DESC = "WORK";  // the same description as phone book 2, but for the case
+    tell("book 2 Work");  // another station files a phone book meanwhile
+    PBK.DESC = "WORK";    // the same description as that one, but for the case
     auto [result, text] = runWithMessage([&] { return UpdatePhonebkRecord(&snapshot, sizeof snapshot); });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(text, "An error (Creates Duplicate Key (40)) was experienced when attempting to update a record from "

@@ -2,7 +2,9 @@
 // The paths that end the program run in a station process, where the program may end.
 #include "tests/data/support.h"
 
+#include <csignal>
 #include <fstream>
+#include <sys/resource.h>
 #include <sstream>
 
 using namespace zrt;
@@ -11,9 +13,15 @@ using namespace datatest;
 namespace {
 
 // Opens PEOPLE as the first procedure using it would, answering each question with args[0]
-// ("yes"/"no"). Reports every message and whether OpenDataFile came back.
+// ("yes"/"no"); with args[1] "disk-full" no file of the station may grow past 1 KiB. Reports
+// every message and whether OpenDataFile came back.
 station::Register opener("open-people", [](const station::Args& args) {
     SetLockWaitLimit(std::chrono::milliseconds(300));
+    if (args.size() > 1 && args[1] == "disk-full") {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of ending us
+        rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     robot::Robot robot;
     bool returned = false;
     int ctx = robot.start([&] {
@@ -57,9 +65,9 @@ std::string HaltTextIn(const std::string& errors)
     return "";
 }
 
-Outcome OpenInStation(const std::string& answer)
+Outcome OpenInStation(const std::string& answer, const std::string& disk = "")
 {
-    auto p = station::Process::Start("open-people", {answer});
+    auto p = station::Process::Start("open-people", {answer, disk});
     Outcome o;
     for (std::string line = p.read(); line != "<eof>" && line != "<timeout>"; line = p.read()) o.lines.push_back(line);
     EXPECT_EQ(p.wait(), 0);
@@ -107,6 +115,7 @@ TEST_F(OpenDataFiles, EveryOtherFailureEndsTheProgramWithItsMessage)
         std::function<void()> make;
         std::vector<std::string> lines;
         std::string halt;
+        std::string disk = "";
     };
     const Case cases[] = {
         {"not a data file", [] { std::ofstream("PEOPLE.db") << "name,phone\nAnn,555\n"; },
@@ -116,6 +125,10 @@ TEST_F(OpenDataFiles, EveryOtherFailureEndsTheProgramWithItsMessage)
          {"Invalid Key|PEOPLE key file is invalid.  Do you want to rebuild the key?",
           "Key Rebuild Error|Error: (Creates Duplicate Key (40)) repairing key for PEOPLE.  Press OK to end this application."},
          "Error Rebuilding Key!"},
+        {"a missing file that cannot be created", [] {},
+         {"File Creation Error|Error: (database or disk is full (13)) creating PEOPLE.  Press OK to end this "
+          "application."},
+         "File Creation Error!", "disk-full"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,7 +136,7 @@ TEST_F(OpenDataFiles, EveryOtherFailureEndsTheProgramWithItsMessage)
         c.make();
         std::ifstream in("PEOPLE.db", std::ios::binary);
         std::string before((std::istreambuf_iterator<char>(in)), {});
-        auto o = OpenInStation("yes");
+        auto o = OpenInStation("yes", c.disk);
         EXPECT_EQ(o.lines, c.lines);
         EXPECT_EQ(o.halt, c.halt);
         std::ifstream after("PEOPLE.db", std::ios::binary);

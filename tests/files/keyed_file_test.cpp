@@ -204,7 +204,8 @@ TEST_F(Files, UniqueKeysRefuseDuplicatesAndDuplicateKeyTellsBeforeTheWrite)
     NextRecord(PERSON);
     EXPECT_EQ(PER.LAST, "Ann");
 
-    // Two notes with the same owner: the second is refused, whatever the case of the owner code.
+    // Two notes with the same owner: the second is refused, whatever the case of the owner code,
+    // and DuplicateKey then names the key, although the first one is still the current record.
     ClearValue(NOTE);
     NOT.OWNER = "Peo";
     NOT.OWNERID = 7;
@@ -213,6 +214,8 @@ TEST_F(Files, UniqueKeysRefuseDuplicatesAndDuplicateKeyTellsBeforeTheWrite)
     NOT.OWNER = "PEO";
     AddRecord(NOTE);
     EXPECT_EQ(LastError(), ErrDuplicateKey);
+    EXPECT_TRUE(DuplicateKey(NOT_ACCESSKEY));
+    EXPECT_EQ(KeyPosition(NOT_ACCESSKEY), "") << "a refused add leaves no current record";
 }
 
 TEST_F(Files, RecordsKeepEveryFieldTheMemoAndTheirLayout)

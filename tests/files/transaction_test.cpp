@@ -3,6 +3,8 @@
 #include "tests/files/fixture.h"
 
 #include <gmock/gmock.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 using namespace zrt;
 using namespace fixture;
@@ -73,11 +75,12 @@ TEST_F(Files, AnotherContextWaitsForTheTransactionAndStaysOutOfIt)
     InstallContextHooks({});
 }
 
-station::Register writer("writer", [](const station::Args&) {
+// Adds person args[0] (9 when not given) in a transaction it ends when the test says so.
+station::Register writer("writer", [](const station::Args& args) {
     FileOpen(PERSON);
     BeginTransaction(2, {&PERSON});
     if (LastError()) return 1;
-    AddPerson(9, "Other station");
+    if (AddPerson(args.empty() ? 9 : std::stoi(args[0]), "Other station")) return 2;
     station::Say("holding");
     std::string what = station::Hear();
     what == "commit" ? CommitTransaction() : RollbackTransaction();
@@ -114,12 +117,61 @@ TEST_F(Files, AQuickScanKeepsNoLockBetweenItsReads)
     SendToDriver(PERSON, "QUICKSCAN=on");
     SetKeyOrder(PER_IDKEY);
     NextRecord(PERSON);  // a batch is fetched ahead; the reads go on later
-    auto other = station::Process::Start("writer");
+    auto other = station::Process::Start("writer", {"41"});
     ASSERT_EQ(other.read(), "holding");
-    other.send("commit");  // committing needs every reader of the file gone
+    other.send("commit");  // committing a change needs every reader of the file gone
     EXPECT_EQ(other.read(), "done");
     EXPECT_EQ(other.wait(), 0);
-    EXPECT_EQ(ReadAll(PERSON, true).size(), 39u);
+    EXPECT_EQ(ReadAll(PERSON, true).size(), 40u);  // 2 to 40, then the other station's 41
+}
+
+}  // namespace
+
+namespace {
+
+// A station whose process dies the moment SQLite deletes the first rollback journal of a commit:
+// by then the commit has passed the point after which every file must keep it. The wrapper
+// around the default file system does nothing else.
+sqlite3_vfs g_dyingVfs;
+sqlite3_vfs* g_realVfs = nullptr;
+bool g_dieAtJournalDelete = false;
+
+int DeleteThenMaybeDie(sqlite3_vfs*, const char* name, int syncDir)
+{
+    int rc = g_realVfs->xDelete(g_realVfs, name, syncDir);
+    std::string n(name);
+    if (g_dieAtJournalDelete && n.size() > 8 && n.compare(n.size() - 8, 8, "-journal") == 0) ::_exit(3);
+    return rc;
+}
+
+station::Register dyingCommit("die-in-commit", [](const station::Args&) {
+    g_realVfs = sqlite3_vfs_find(nullptr);
+    g_dyingVfs = *g_realVfs;
+    g_dyingVfs.zName = "dying";
+    g_dyingVfs.xDelete = DeleteThenMaybeDie;
+    sqlite3_vfs_register(&g_dyingVfs, 1);
+    FileOpen(PERSON);
+    FileOpen(NOTE);
+    BeginTransaction(2, {&PERSON, &NOTE});
+    AddPerson(2, "Bob");
+    AddNote(2);
+    if (LastError()) return 1;
+    g_dieAtJournalDelete = true;
+    CommitTransaction();
+    return 0;  // the commit deleted no journal: not what this station is for
+});
+
+TEST_F(Files, AStationThatDiesDuringACommitOverTwoFilesLeavesAllOrNothing)
+{
+    ASSERT_EQ(AddPerson(1, "Ann"), 0);
+    auto dying = station::Process::Start("die-in-commit");
+    EXPECT_EQ(dying.wait(), 3);
+    CloseFile(PERSON);
+    CloseFile(NOTE);
+    FileOpen(PERSON);
+    FileOpen(NOTE);
+    // Whichever way it went, both files went the same way.
+    EXPECT_EQ(RecordCount(PERSON) - 1, RecordCount(NOTE));
 }
 
 }  // namespace

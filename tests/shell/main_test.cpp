@@ -2,9 +2,9 @@
 // started and called procedures, and the frame's geometry on the way out.
 #include "runtime/core/dates.h"
 #include "runtime/core/ini.h"
-#include "runtime/core/pictures.h"
 #include "runtime/robot/robot.h"
 #include "runtime/ui/dialogs.h"
+#include "runtime/ui/help_window.h"
 #include "runtime/ui/window.h"
 #include "shell/globals.h"
 #include "shell/procedures.h"
@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -106,17 +107,14 @@ TEST_F(MainFrame, ClockShowsDayNameDateAndTimeAndFollowsTheTimer)
     OverrideClock(noon);
     int ctx = startMain();
 
-    std::int32_t d = sunday, t = noon;
-    EXPECT_EQ(frame_.status(3), "Sunday, " + Format(Var(d), "D4"));
-    EXPECT_EQ(frame_.status(4), Format(Var(t), "T3"));
+    EXPECT_EQ(frame_.status(3), "Sunday, December 20, 2026");
+    EXPECT_EQ(frame_.status(4), "12:00PM");
     EXPECT_EQ(frame_.window()->timerHundredths, 100);
 
     OverrideToday(wednesday);
     OverrideClock(later);
-    d = wednesday;
-    t = later;
-    robot_.waitFor([&] { return frame_.status(3) == "Wednesday, " + Format(Var(d), "D4"); }, "the clock to show Wednesday");
-    EXPECT_EQ(frame_.status(4), Format(Var(t), "T3"));
+    robot_.waitFor([&] { return frame_.status(3) == "Wednesday, December 23, 2026"; }, "the clock to show Wednesday");
+    EXPECT_EQ(frame_.status(4), "12:03PM");
     EXPECT_EQ(frame_.status(2), "") << "section 2 is never written";
     exitMain(ctx);
 }
@@ -171,6 +169,95 @@ TEST_F(MainFrame, MenuItemsRunTheirProcedures)
         box.answer(ButtonOK);
         robot_.waitFor([&] { return !robot_.messageBoxOpen(); }, "the box to close");
     }
+    exitMain(ctx);
+}
+
+// What the user reads in the menus: each item's text and the message it puts in section 1.
+TEST_F(MainFrame, EveryMenuItemShowsItsTextAndMessage)
+{
+    struct Item { int number; const char* text; const char* message; };
+    const Item items[] = {
+        {-1, "&File", ""},
+        {-2, "&People", "Browse People"},
+        {-3, "P&rint Setup...", "Setup Printer"},
+        {-4, "E&xit", "Exit this application"},
+        {-5, "&Demos", "Additional Zelmoran Demonstrations"},
+        {-6, "&Demo Guide", "Guide to Built-in Demonstrations"},
+        {-7, nullptr, ""},  // a separator: the user reads no text there
+        {-8, "&RunTally Example", "View sample RunTally output"},
+        {-9, "&Comments Example", "Programmer Comments Example"},
+        {-10, "Vau&ltMap Example", "View sample VaultMap Output"},
+        {-11, "Date &Selection", "Date Selection Demo"},
+        {-12, "&Graphics Viewer", "View Graphics Files"},
+        {-13, "&Message Box", "Message Box demonstrations"},
+        {-14, "&Timed Message", "Timed Message Box demonstration"},
+        {-15, "&Reports", "Print Reports"},
+        {-16, "&Rolodex Report", "Print Rolodex Report"},
+        {-17, "&Edit", ""},
+        {-18, "Cu&t", "Remove item to Windows Clipboard"},
+        {-19, "&Copy", "Copy item to Windows Clipboard"},
+        {-20, "&Paste", "Paste contents of Windows Clipboard"},
+        {-21, "T&ile", "Make all open windows visible"},
+        {-22, "&Cascade", "Stack all open windows"},
+        {-23, "&Arrange Icons", "Align all window icons"},
+        {-24, "&About", "About Zelmoran"},
+        {-25, "&Contents", "View the contents of the help file"},
+        {-26, "&Search for Help On...", "Search for help on a subject"},
+        {-27, "&How to Use Help", "How to use Windows Help"},
+    };
+    int ctx = startMain();
+    const auto& actions = frame_.window()->menuActions;
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.number);
+        ASSERT_EQ(actions.count(item.number), 1u);
+        QAction* a = actions.at(item.number);
+        if (item.text)
+            EXPECT_EQ(a->text().toStdString(), item.text);
+        else
+            EXPECT_TRUE(a->isSeparator());
+        frame_.window()->setStatusText(1, "(before)");
+        a->hover();
+        EXPECT_EQ(frame_.status(1), item.message);
+    }
+    // The Window and Help menus carry no name, so no number, but a message of their own.
+    const QList<QAction*> bar = frame_.window()->frame->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 6);
+    for (auto [index, message] : {std::pair{4, "Create and Arrange windows"}, {5, "Windows Help"}}) {
+        bar.at(index)->hover();
+        EXPECT_EQ(frame_.status(1), message) << bar.at(index)->text().toStdString();
+    }
+    exitMain(ctx);
+}
+
+// The standard items of the File and Help menus open what they name, and no procedure runs.
+TEST_F(MainFrame, StandardItemsOpenPrinterSetupAndTheUserGuide)
+{
+    auto printDialog = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QPrintDialog*>(w); d && d->isVisible())
+                return d;
+        return static_cast<QPrintDialog*>(nullptr);
+    };
+    int ctx = startMain();
+    frame_.menu(-3);
+    robot_.waitFor([&] { return printDialog() != nullptr; }, "the printer dialog");
+    EXPECT_FALSE(robot_.messageBoxOpen());
+    printDialog()->reject();
+    robot_.waitFor([&] { return printDialog() == nullptr; }, "the printer dialog to close");
+
+    struct Case { int item; const char* page; HelpTopic tab; };
+    const Case cases[] = {
+        {-27, "usinghelp.html", HelpTopic::Contents},
+        {-25, "index.html", HelpTopic::Contents},
+        {-26, "index.html", HelpTopic::Search},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        frame_.menu(c.item);
+        robot_.waitFor([&] { return ShownHelpPage() == c.page && ShownHelpTab() == c.tab; }, std::string("help on ") + c.page);
+        EXPECT_FALSE(robot_.messageBoxOpen());
+    }
+    CloseHelp();
     exitMain(ctx);
 }
 
@@ -233,6 +320,36 @@ TEST_F(MainFrame, ClosingSavesTheFrameGeometryUnderMain)
     }
 }
 
+// A frame closed while maximised must keep the place it had before it was maximised.
+// Disabled: the runtime reads a top-level window that was closed while maximised as still
+// covering the screen when it is put back to normal, so the frame saves XPosit 0 and the next
+// start restores nothing. Document windows are not affected.
+TEST_F(MainFrame, DISABLED_FrameClosedMaximisedComesBackMaximisedOverItsNormalPlace)
+{
+    for (auto [key, value] : {std::pair{"XPosit", "40"}, {"YPosit", "30"}, {"Width", "300"}, {"Height", "180"}, {"Maximize", "No"}})
+        PutIniValue("ZELMORAN.INI", "Main", key, value);
+    int ctx = startMain();
+    QMainWindow* window = frame_.window()->frame;
+    window->showMaximized();
+    robot_.waitFor([&] { return window->isMaximized(); }, "the frame to be maximised");
+    exitMain(ctx);
+    EXPECT_EQ(GetIniValue("ZELMORAN.INI", "Main", "Maximize"), "Yes");
+    EXPECT_EQ(GetIniValue("ZELMORAN.INI", "Main", "XPosit"), "40");
+    EXPECT_EQ(GetIniValue("ZELMORAN.INI", "Main", "YPosit"), "30");
+    EXPECT_EQ(GetIniValue("ZELMORAN.INI", "Main", "Width"), "300");
+    EXPECT_EQ(GetIniValue("ZELMORAN.INI", "Main", "Height"), "180");
+
+    ctx = startMain();
+    window = frame_.window()->frame;
+    robot_.waitFor([&] { return window->isMaximized(); }, "the frame to come back maximised");
+    window->showNormal();
+    robot_.waitFor([&] { return !window->isMaximized(); }, "the frame to turn normal");
+    Position at = frame_.position();
+    EXPECT_EQ(at.x, 40);
+    EXPECT_EQ(at.width, 300);
+    exitMain(ctx);
+}
+
 TEST_F(MainFrame, FrameShowsItsMenusAndStatusBar)
 {
     OverrideToday(MakeDate(12, 23, 2026));
@@ -241,6 +358,7 @@ TEST_F(MainFrame, FrameShowsItsMenusAndStatusBar)
     QMainWindow* window = frame_.window()->frame;
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Zelmoran Sample Application");
+    EXPECT_FALSE(window->windowIcon().isNull()) << "ZELMORAN.ICO";
     QStringList menus;
     for (QAction* a : window->menuBar()->actions())
         menus << a->text();

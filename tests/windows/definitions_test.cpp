@@ -266,8 +266,11 @@ TEST(Layout, NothingClippedNothingOverlapping)
                 auto a = areaOf(c->at);
                 if (!a) continue;
                 EXPECT_TRUE(a->inside(part.bounds)) << e.label << " " << c->name << " lies outside its window";
-                for (const ControlDef& inner : c->controls)
-                    if (auto b = areaOf(inner.at)) EXPECT_TRUE(b->inside(*a)) << e.label << " " << inner.name << " outside its group";
+                for (const ControlDef& inner : c->controls) {
+                    if (auto b = areaOf(inner.at)) {
+                        EXPECT_TRUE(b->inside(*a)) << e.label << " " << inner.name << " outside its group";
+                    }
+                }
             }
             for (std::size_t i = 0; i < all.size(); ++i)
                 for (std::size_t j = i + 1; j < all.size(); ++j) {

@@ -1,0 +1,232 @@
+// Document windows inside the frame: their client area in dialog units however they are sized,
+// a save and restore that gives the same size back, and the Window menu's tile, cascade and
+// arrange icons.
+#include "fixtures.h"
+
+#include "runtime/ui/window.h"
+
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include <functional>
+#include <tuple>
+
+using namespace zrt;
+using namespace uitest;
+
+namespace {
+
+StructureDef ArrangingFrame()
+{
+    StructureDef s;
+    s.module = "uitest";
+    s.label = "MAIN$FRAME";
+    s.kind = StructureKind::Frame;
+    s.title = "Frame";
+    s.font.face = "Arial";
+    s.font.size = 8;
+    s.at = {0, 0, 400, 260};
+    MenuItemDef window;
+    window.text = "&Window";
+    window.isMenu = true;
+    for (auto [text, action] : {std::pair{"T&ile", "tile"}, {"&Cascade", "cascade"}, {"&Arrange Icons", "arrange"}}) {
+        MenuItemDef item;
+        item.text = text;
+        item.action = action;
+        window.items.push_back(item);
+    }
+    s.menuBar = {window};
+    NumberStructure(s);
+    return s;
+}
+
+int StartFrame(robot::Robot& robot)
+{
+    return robot.start([] {
+        Frame f;
+        f.run([] {
+            OpenWindow(ArrangingFrame());
+            ActivateWindow();
+            Loop([] { return 0; });
+        });
+    });
+}
+
+// A browse-like document window: a list down to a Close button at the bottom edge. Runs `job`
+// inside its procedure when ?DO is pressed, restores `saved` at open and saves it at close, as
+// the program's geometry routines do.
+struct Sizable {
+    std::optional<Position> saved;
+    std::function<void()> job;
+    void operator()()
+    {
+        Frame frame;
+        frame.run([&] {
+            auto def = Win("SIZED$WINDOW", {Ctl(ControlKind::List, "?LIST", 4, 4, 88, 76), PushButton("?DO", "&Do", 96, 4, 40, 12),
+                                            PushButton("?CLOSE", "&Close", 96, 84, 40, 12)},
+                           StructureKind::Window, 140, 100);
+            def.resizable = true;
+            def.at = {20, 10, 140, 100};
+            OpenWindow(def);
+            ActivateWindow();
+            if (saved) SetPosition(0, *saved);
+            Loop([&] {
+                if (CurrentEvent() == EventAccepted && CurrentField() == 2 && job) job();
+                if (CurrentEvent() == EventCloseWindow) {
+                    saved = GetPosition(0);
+                    EXPECT_EQ(GetPropertyInt(0, PropWidth), saved->width);
+                    EXPECT_EQ(GetPropertyInt(0, PropHeight), saved->height);
+                }
+                return 0;
+            });
+        });
+    }
+};
+
+// The client area the user sees, in pixels, and whether the Close button lies wholly inside it.
+bool CloseButtonShows(const robot::WindowRef& w)
+{
+    Window* win = w.window();
+    QWidget* button = w.control("?CLOSE")->widget;
+    QWidget* viewport = win->scroller->viewport();
+    QRect inView(button->mapTo(viewport, QPoint(0, 0)), button->size());
+    return viewport->rect().contains(inView) && viewport->isVisible();
+}
+
+TEST(DocumentWindowSize, TheClientAreaIsTheSizeAskedForInDialogUnits)
+{
+    robot::Robot robot;
+    int frameCtx = StartFrame(robot);
+    robot.frame();
+    Sizable proc;
+    int ctx = robot.start(std::ref(proc));
+    auto w = robot.window("SIZED$WINDOW");
+    Window* win = w.window();
+
+    EXPECT_EQ(w.position().width, 140);
+    EXPECT_EQ(w.position().height, 100);
+    EXPECT_TRUE(CloseButtonShows(w)) << "at the defined size";
+    EXPECT_EQ(win->scroller->viewport()->height(), win->py(100));
+    EXPECT_EQ(win->scroller->viewport()->width(), win->px(140));
+
+    // However the size is set, the same size is read back, and the area really is that big.
+    using Setter = std::function<void(int, int)>;
+    const std::vector<std::tuple<const char*, Setter>> ways = {
+        {"the robot's resize", [&](int width, int height) { w.resize(width, height); }},
+        {"SetPosition", [&](int width, int height) { proc.job = [=] { SetPosition(0, {30, 12, width, height}); }; w.press("?DO"); }},
+        {"PropWidth and PropHeight",
+         [&](int width, int height) {
+             proc.job = [=] {
+                 SetProperty(0, PropWidth, width);
+                 SetProperty(0, PropHeight, height);
+             };
+             w.press("?DO");
+         }},
+    };
+    int step = 0;
+    for (const auto& [way, set] : ways) {
+        for (auto [width, height] : {std::pair{180, 130}, {141, 101}, {217, 163}}) {
+            width += step;
+            height += step++;
+            set(width, height);
+            robot.waitFor([&] { return w.position().width == width && w.position().height == height; },
+                          std::string(way) + " to give " + std::to_string(width) + " x " + std::to_string(height));
+            EXPECT_EQ(win->scroller->viewport()->width(), win->px(width)) << way;
+            EXPECT_EQ(win->scroller->viewport()->height(), win->py(height)) << way;
+            EXPECT_TRUE(CloseButtonShows(w)) << way << " " << width << " x " << height;
+        }
+    }
+    w.close();
+    robot.waitEnded(ctx);
+    robot.frame().close();
+    robot.waitEnded(frameCtx);
+}
+
+TEST(DocumentWindowSize, SavedAndRestoredItComesBackExactly)
+{
+    robot::Robot robot;
+    int frameCtx = StartFrame(robot);
+    robot.frame();
+    Sizable proc;
+    for (auto [width, height] : {std::pair{173, 119}, {151, 137}}) {
+        int ctx = robot.start(std::ref(proc));
+        auto w = robot.window("SIZED$WINDOW");
+        w.resize(width, height);
+        robot.waitFor([&] { return w.position().width == width; }, "the resize");
+        Position before = w.position();
+        w.close();
+        robot.waitEnded(ctx);
+        ASSERT_TRUE(proc.saved);
+        EXPECT_EQ(std::tie(proc.saved->x, proc.saved->y, proc.saved->width, proc.saved->height),
+                  std::tie(before.x, before.y, before.width, before.height));
+
+        ctx = robot.start(std::ref(proc));
+        auto again = robot.window("SIZED$WINDOW");
+        robot.settle();
+        Position after = again.position();
+        EXPECT_EQ(std::tie(after.x, after.y, after.width, after.height), std::tie(before.x, before.y, width, height));
+        EXPECT_TRUE(CloseButtonShows(again));
+        again.close();
+        robot.waitEnded(ctx);
+    }
+    robot.frame().close();
+    robot.waitEnded(frameCtx);
+}
+
+QRect Place(const robot::WindowRef& w) { return w.window()->top->geometry(); }
+
+TEST(WindowMenu, TileCascadeAndArrangeIcons)
+{
+    robot::Robot robot;
+    int frameCtx = StartFrame(robot);
+    auto frame = robot.frame();
+    Sizable one, two;
+    int a = robot.start(std::ref(one));
+    auto first = robot.window("SIZED$WINDOW", 1);
+    int b = robot.start(std::ref(two));
+    auto second = robot.window("SIZED$WINDOW", 2);
+    QRect area(QPoint(0, 0), frame.window()->mdi->viewport()->size());
+
+    frame.menu("&Window/T&ile");
+    robot.settle();
+    QRect p = Place(first), q = Place(second);
+    EXPECT_FALSE(p.intersects(q)) << "tiled windows overlap";
+    EXPECT_TRUE(p.top() == q.top() || p.left() == q.left()) << "tiled windows are not side by side";
+    EXPECT_TRUE(area.contains(p) && area.contains(q)) << "a tiled window lies outside the frame";
+    EXPECT_GT((p | q).width() * (p | q).height(), area.width() * area.height() * 3 / 4) << "tiling leaves the frame empty";
+
+    frame.menu("&Window/&Cascade");
+    robot.settle();
+    p = Place(first), q = Place(second);
+    QRect back = p.top() < q.top() ? p : q, front = p.top() < q.top() ? q : p;
+    EXPECT_GT(front.top(), back.top());
+    EXPECT_GT(front.left(), back.left());
+    EXPECT_TRUE(front.intersects(back)) << "cascaded windows are stacked, not spread";
+
+    first.minimize();
+    second.minimize();
+    robot.settle();
+    // Scatter the icons, then ask for them to be lined up again.
+    first.window()->top->move(40, 30);
+    second.window()->top->move(120, 90);
+    frame.menu("&Window/&Arrange Icons");
+    robot.settle();
+    p = Place(first), q = Place(second);
+    EXPECT_EQ(p.top(), q.top()) << "icons are not in one row";
+    EXPECT_EQ(p.bottom(), area.bottom()) << "icons do not sit on the frame's bottom edge";
+    EXPECT_FALSE(p.intersects(q)) << "icons overlap";
+    EXPECT_EQ(std::min(p.left(), q.left()), 0);
+
+    first.close();
+    second.close();
+    robot.waitEnded(a);
+    robot.waitEnded(b);
+    frame.close();
+    robot.waitEnded(frameCtx);
+}
+
+}  // namespace
