@@ -5,9 +5,12 @@
 
 #include "runtime/robot/robot.h"
 #include "runtime/ui/definition.h"
+#include "runtime/ui/window.h"
 #include "runtime/ui/ui.h"
 
 #include <gtest/gtest.h>
+
+#include <QScrollArea>
 
 #include <cstdlib>
 #include <fstream>
@@ -82,6 +85,11 @@ TEST(Gallery, EveryWindowAndDialogOpensFromItsDefinition)
             for (const ControlDef* c : s->numbered()) {
                 if (c->hidden) continue;
                 EXPECT_TRUE(w.shown(c->number)) << s->label << " " << c->name << " is not shown";
+                // Nothing the definition places inside the window is cut off by its edges.
+                QWidget* widget = w.control(c->number)->widget;
+                QWidget* area = widget->parentWidget() == w.window()->canvas ? w.window()->scroller->viewport() : widget->parentWidget();
+                QRect shownAt(widget->mapTo(area->window(), QPoint(0, 0)) - area->mapTo(area->window(), QPoint(0, 0)), widget->size());
+                EXPECT_TRUE(area->rect().contains(shownAt)) << s->label << " " << c->name << " is cut off by the window's edge";
             }
             if (folder) {
                 EXPECT_TRUE(w.png(std::string(folder) + "/" + s->label + ".png")) << s->label;
