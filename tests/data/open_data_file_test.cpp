@@ -126,7 +126,7 @@ TEST_F(OpenDataFiles, EveryOtherFailureEndsTheProgramWithItsMessage)
           "Key Rebuild Error|Error: (Creates Duplicate Key (40)) repairing key for PEOPLE.  Press OK to end this application."},
          "Error Rebuilding Key!"},
         {"a missing file that cannot be created", [] {},
-         {"File Creation Error|Error: (database or disk is full (13)) creating PEOPLE.  Press OK to end this "
+         {"File Creation Error|Error: (disk I/O error (778)) creating PEOPLE.  Press OK to end this "
           "application."},
          "File Creation Error!", "disk-full"},
     };
