@@ -30,12 +30,22 @@ constexpr char kShown[] = "shown\n";
 constexpr char kNotYet[] = "starting\n";
 constexpr int kAnswerWaitMs = 2000;  // a running copy busy for longer than this is not waited for
 
+std::string socketPath(const std::string& base) { return base + ".sock"; }
+
 struct Claim {
     std::string base;
     std::unique_ptr<QLockFile> lock;
     QPointer<QLocalServer> server;
     std::function<bool()> activate;
     int activations = 0;
+
+    // The application object outlives us, so its server never closes by itself at process end;
+    // the endpoint goes before the lock does, so the next holder never finds ours.
+    ~Claim()
+    {
+        if (lock && !base.empty())
+            ::unlink(socketPath(base).c_str());
+    }
 };
 
 Claim& claim()
@@ -43,8 +53,6 @@ Claim& claim()
     static Claim c;
     return c;
 }
-
-std::string socketPath(const std::string& base) { return base + ".sock"; }
 
 // Keeps only characters that are safe in a file name, so an odd DISPLAY value cannot point the
 // endpoint somewhere else.

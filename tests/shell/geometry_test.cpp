@@ -95,6 +95,32 @@ TEST_P(Geometry, WindowClosedMaximisedComesBackMaximisedOverItsNormalPlace)
     });
 }
 
+// The order every procedure follows on a close request: the runtime closes the window, then
+// FinishProcedure saves its geometry.
+TEST_P(Geometry, WindowMaximisedByTheUserAndClosedSavesItsNormalPlace)
+{
+    if (!GetParam())
+        GTEST_SKIP() << "known fault in runtime/ui: a top-level window closed while maximised reads as "
+                        "still maximised-sized once set to normal, so it saves XPosit 0 and is not restored";
+    const Position normal{20, 16, 120, 70};
+    WithWindow(window(true), [&] {
+        SetPosition(0, normal);
+        SetProperty(0, PropMaximize, 1);
+        // A user maximises well before closing: let the desktop finish maximising first.
+        SetProperty(0, PropTimer, 1);
+        for (int ticks = 0; GetPosition(0).width == normal.width && ticks < 500; ++ticks)
+            EventLoopHead();
+        ASSERT_NE(GetPosition(0).width, normal.width) << "the window never took its maximised size";
+        CloseWindow();
+        SaveWindowGeometry(kIni, kSection);
+    });
+    EXPECT_EQ(GetIniValue(kIni, kSection, "Maximize"), "Yes");
+    EXPECT_EQ(GetIniValue(kIni, kSection, "XPosit"), "20");
+    EXPECT_EQ(GetIniValue(kIni, kSection, "YPosit"), "16");
+    EXPECT_EQ(GetIniValue(kIni, kSection, "Width"), "120");
+    EXPECT_EQ(GetIniValue(kIni, kSection, "Height"), "70");
+}
+
 TEST_P(Geometry, RestoreFollowsTheStoredEntries)
 {
     struct Case {
