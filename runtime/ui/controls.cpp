@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,11 +68,11 @@ public:
         QRect r = QProxyStyle::subControlRect(cc, opt, sc, w);
         if (cc != CC_SpinBox) return r;
         QRect up = QProxyStyle::subControlRect(cc, opt, SC_SpinBoxUp, w);
-        int narrow = std::min(up.width(), std::max(9, opt->rect.height() / 2));
+        int narrow = std::min(up.width(), std::max(9, opt->rect.height() / 2 - 1));
         int shift = up.width() - narrow;
         if (shift <= 0) return r;
         if (sc == SC_SpinBoxUp || sc == SC_SpinBoxDown) r.setLeft(r.left() + shift);
-        else if (sc == SC_SpinBoxEditField) r.setRight(r.right() + shift);
+        else if (sc == SC_SpinBoxEditField) r.adjust(-1, 0, shift, 0);
         return r;
     }
 };
@@ -89,7 +88,10 @@ QStyle* narrowArrows()
 class PictureSpin : public QDoubleSpinBox {
 public:
     PictureSpin(std::string picture, int places, QWidget* parent)
-        : QDoubleSpinBox(parent), picture_(std::move(picture)), places_(places) {}
+        : QDoubleSpinBox(parent), picture_(std::move(picture)), places_(places)
+    {
+        lineEdit()->setTextMargins(-1, 0, -1, 0);  // every pixel counts in a 22-unit box
+    }
     QString textFromValue(double v) const override
     {
         if (picture_.empty()) return QDoubleSpinBox::textFromValue(v);

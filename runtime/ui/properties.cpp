@@ -8,7 +8,6 @@
 
 #include <QAbstractButton>
 #include <QDoubleSpinBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -158,7 +157,11 @@ void setWindowProperty(Window& w, int prop, const std::string& value, int index)
         if (!w.top) return;
         if (w.closed || !w.shown) {
             // Never shows a window that is closed or not yet activated; it takes the state for later.
+            // A hidden top-level window does not move back to its normal place by itself, and
+            // FinishProcedure reads that place to save it.
+            QRect normal = w.top->isWindow() && w.top->isMaximized() ? w.top->normalGeometry() : QRect();
             w.top->setWindowState(v ? (w.top->windowState() | Qt::WindowMaximized) : (w.top->windowState() & ~Qt::WindowMaximized));
+            if (!v && normal.isValid()) w.top->setGeometry(normal);
             if (!w.closed && v) w.def.maximized = true;
         } else if (v) w.top->showMaximized();
         else if (w.top->isMaximized()) w.top->showNormal();

@@ -12,7 +12,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDoubleSpinBox>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -20,6 +19,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -414,6 +414,7 @@ void Window::buildMenus()
     std::function<void(QMenu*, const MenuItemDef&)> addItem = [&](QMenu* menu, const MenuItemDef& item) {
         if (item.isMenu || !item.items.empty()) {
             QMenu* sub = menu ? menu->addMenu(QtText(item.text, true)) : bar->addMenu(QtText(item.text, true));
+            sub->setFont(font);  // a drop-down is a window of its own and would take the toolkit's face
             QAction* a = sub->menuAction();
             menuItems[a] = &item;
             if (item.number) menuActions[item.number] = a;

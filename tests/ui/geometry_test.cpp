@@ -161,14 +161,14 @@ TEST(DocumentWindowSize, SavedAndRestoredItComesBackExactly)
         w.close();
         robot.waitEnded(ctx);
         ASSERT_TRUE(proc.saved);
-        EXPECT_EQ(std::tie(proc.saved->x, proc.saved->y, proc.saved->width, proc.saved->height),
-                  std::tie(before.x, before.y, before.width, before.height));
+        EXPECT_EQ(std::make_tuple(proc.saved->x, proc.saved->y, proc.saved->width, proc.saved->height),
+                  std::make_tuple(before.x, before.y, before.width, before.height));
 
         ctx = robot.start(std::ref(proc));
         auto again = robot.window("SIZED$WINDOW");
         robot.settle();
         Position after = again.position();
-        EXPECT_EQ(std::tie(after.x, after.y, after.width, after.height), std::tie(before.x, before.y, width, height));
+        EXPECT_EQ(std::make_tuple(after.x, after.y, after.width, after.height), std::make_tuple(before.x, before.y, width, height));
         EXPECT_TRUE(CloseButtonShows(again));
         again.close();
         robot.waitEnded(ctx);
@@ -230,3 +230,41 @@ TEST(WindowMenu, TileCascadeAndArrangeIcons)
 }
 
 }  // namespace
+
+// A window the user maximised and then closed still knows its normal place: set back to normal
+// for saving, it reads as that place, not as the maximised one.
+TEST(DocumentWindowSize, ClosedWhileMaximisedItReadsItsNormalPlaceOnceNormal)
+{
+    for (bool mdi : {true, false}) {
+        SCOPED_TRACE(mdi ? "document window" : "top-level window");
+        robot::Robot robot;
+        int frameCtx = StartFrame(robot);
+        robot.frame();
+        const Position normal{20, 16, 120, 70};
+        std::optional<Position> read;
+        int ctx = robot.start([&] {
+            Frame f;
+            f.run([&] {
+                auto def = Win("SIZED$WINDOW", {PushButton("?OK", "OK", 4, 4)});
+                def.resizable = true;
+                def.mdi = mdi;
+                OpenWindow(def);
+                ActivateWindow();
+                SetPosition(0, normal);
+                SetProperty(0, PropMaximize, 1);
+                Loop([] { return 0; });
+                // Closed now, as FinishProcedure finds it.
+                SetProperty(0, PropMaximize, 0);
+                read = GetPosition(0);
+            });
+        });
+        auto w = robot.window("SIZED$WINDOW");
+        robot.waitFor([&] { return w.position().width != normal.width; }, "the window to take its maximised size");
+        w.close();
+        robot.waitEnded(ctx);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(std::make_tuple(read->x, read->y, read->width, read->height), std::make_tuple(normal.x, normal.y, normal.width, normal.height));
+        robot.frame().close();
+        robot.waitEnded(frameCtx);
+    }
+}

@@ -1,5 +1,5 @@
 // How the program's own windows look where a definition alone cannot say: the frame's status bar
-// and Demos menu, icon buttons, the About box's frame, the faces the definitions' fonts come out in.
+// (in the frame's face) and Demos menu, icon buttons, the preview's spin boxes, the About box's frame.
 #include "samples.h"
 
 #include "runtime/robot/robot.h"
@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QFontInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
@@ -174,6 +176,26 @@ TEST(IconButtons, WithoutItsIconAButtonShowsItsTextAgain)
     EXPECT_EQ(button->text(), "&Remarks");
     EXPECT_TRUE(button->icon().isNull());
     EXPECT_EQ(button->toolTip(), "Add miscellaneous notes");
+    w.close();
+    robot.waitEnded(ctx);
+}
+
+// The preview's spin boxes are 22 units wide: the widest value they take fits beside the arrows.
+TEST(SpinBoxes, TheirWidestNumberFitsBesideTheArrows)
+{
+    robot::Robot robot;
+    Showing preview{"zelmo_sf", "REPORTPREVIEW$PREVIEWWINDOW"};
+    int ctx = robot.start(std::ref(preview));
+    auto w = robot.window("REPORTPREVIEW$PREVIEWWINDOW");
+    for (const char* name : {"?ZOOMPCTVAL", "?VISIBLEPAGENUMBER"}) {
+        auto* spin = qobject_cast<QAbstractSpinBox*>(w.control(name)->widget.data());
+        ASSERT_NE(spin, nullptr) << name;
+        QLineEdit* field = spin->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr) << name;
+        // A line edit keeps two pixels clear on either side, and its text margins besides.
+        int room = field->width() - 4 - field->textMargins().left() - field->textMargins().right();
+        EXPECT_LE(field->fontMetrics().horizontalAdvance("250"), room) << name << " clips its number";
+    }
     w.close();
     robot.waitEnded(ctx);
 }
