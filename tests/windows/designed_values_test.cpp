@@ -411,7 +411,7 @@ TEST(DesignedValues, ControlFontsAndBoxColours)
         {"HELPABOUT$LABEL", "?STRING2", "Arial", 14, false, false},
         {"HELPABOUT$LABEL", "?GLO:APPVERSION", "Arial", 0, false, false},
         {"REPORTPREVIEW$PREVIEWWINDOW", "?STRING1", "Arial", 14, false, false},
-        {"VIEWTEXTFILE$VIEWWINDOW", "?ASCIIBOX", "Fixedsys", 9, false, false},
+        {"VIEWTEXTFILE$VIEWWINDOW", "?ASCIIBOX", "FixedSys", 9, false, false},
     };
     for (const FontValues& f : fonts) {
         const ControlDef* c = find(f.label).control(f.name);
