@@ -28,27 +28,45 @@ int IniInteger(const std::string& iniFile, const std::string& section, const cha
     return value;
 }
 
+// Where the desktop places top-level windows itself (Wayland), only the size and the maximised
+// state come back; the position is the desktop's, so the XPosit-0 rule has nothing to guard.
+void RestoreWindowSize(const std::string& iniFile, const std::string& section)
+{
+    if (GetPropertyInt(0, PropMaximize) == 0 && GetPropertyInt(0, PropResize) != 0) {
+        int width = IniInteger(iniFile, section, "Width");
+        int height = IniInteger(iniFile, section, "Height");
+        if (width != 0 && height != 0) {
+            Position at = GetPosition(0);
+            SetPosition(0, {at.x, at.y, width, height});
+        }
+    }
+}
+
 }  // namespace
 
 void RestoreWindowGeometry(const std::string& iniFile, const std::string& section)
 {
-    // A window against the left edge stores XPosit 0, and that means "nothing stored".
-    if (IniInteger(iniFile, section, "XPosit") == 0)
-        return;
-    if (GetPropertyInt(0, PropMaximize) == 0) {
-        Position at = GetPosition(0);
-        int x = IniInteger(iniFile, section, "XPosit");
-        int y = IniInteger(iniFile, section, "YPosit");
-        bool stored = x != 0 && y != 0;
-        if (stored && GetPropertyInt(0, PropResize) != 0) {
-            int width = IniInteger(iniFile, section, "Width");
-            int height = IniInteger(iniFile, section, "Height");
-            stored = width != 0 && height != 0;
-            at.width = width;
-            at.height = height;
+    if (!WindowCanBePlaced()) {
+        RestoreWindowSize(iniFile, section);
+    } else {
+        // A window against the left edge stores XPosit 0, and that means "nothing stored".
+        if (IniInteger(iniFile, section, "XPosit") == 0)
+            return;
+        if (GetPropertyInt(0, PropMaximize) == 0) {
+            Position at = GetPosition(0);
+            int x = IniInteger(iniFile, section, "XPosit");
+            int y = IniInteger(iniFile, section, "YPosit");
+            bool stored = x != 0 && y != 0;
+            if (stored && GetPropertyInt(0, PropResize) != 0) {
+                int width = IniInteger(iniFile, section, "Width");
+                int height = IniInteger(iniFile, section, "Height");
+                stored = width != 0 && height != 0;
+                at.width = width;
+                at.height = height;
+            }
+            if (stored)
+                SetPosition(0, {x, y, at.width, at.height});
         }
-        if (stored)
-            SetPosition(0, {x, y, at.width, at.height});
     }
     FixedString<20> maximize(GetIniValue(iniFile, section, "Maximize", ""));
     SetProperty(0, PropMaximize, maximize == "Yes" ? 1 : 0);

@@ -500,6 +500,7 @@ Robot::~Robot()
         if (b->box) b->box->hide();
     sched::killAll();
     for (Window* w : AllWindows()) DisposeWindowObject(w);
+    OverridePlatformPlacesWindows(std::nullopt);
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -623,5 +624,7 @@ std::string Robot::describe() const
     out << "]";
     return out.str();
 }
+
+void Robot::platformPlacesWindows(bool places) const { OverridePlatformPlacesWindows(places); }
 
 }  // namespace zrt::robot

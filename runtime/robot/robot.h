@@ -151,6 +151,9 @@ public:
     void settle() const;
     int beeps() const;
     bool busyCursor() const;
+    // Stands in for a desktop that lets (true) or does not let (false) programs place their
+    // top-level windows, as Wayland does not; until the robot goes.
+    void platformPlacesWindows(bool places) const;
     std::string describe() const;   // the open windows and boxes, for failure messages
 
 private:

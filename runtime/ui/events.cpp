@@ -197,8 +197,11 @@ bool EventLoopHead()
             Window* x = FindWindow(h);
             return !x || x->closed || x->leaving || !x->queue.empty();
         });
+        // A procedure the previous event started runs up to its first wait before this event is
+        // handled, so it reads what that event set up (two quick menu choices), not the next one.
+        sched::giveWay();
         w = FindWindow(h);
-        if (!w || w->closed || w->leaving) continue;
+        if (!w || w->closed || w->leaving || w->queue.empty()) continue;
         EventRec e = w->queue.front();
         w->queue.pop_front();
         if (takesEntriesFirst(e.event) && !w->commitDirty() && e.user) continue;  // refused text: try again

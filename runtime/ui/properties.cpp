@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -292,6 +293,26 @@ void SetPosition(int control, const Position& p)
         c->x = p.x; c->y = p.y; c->width = p.width; c->height = p.height;
         applyGeometry(*w, *c);
     }
+}
+
+namespace {
+std::optional<bool> placesOverride;
+
+bool PlatformPlacesWindows()
+{
+    if (placesOverride) return *placesOverride;
+    // Wayland compositors choose where top-level windows go; a move request is ignored.
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+}  // namespace
+
+void OverridePlatformPlacesWindows(std::optional<bool> places) { placesOverride = places; }
+
+bool WindowCanBePlaced()
+{
+    Window* w = TopWindow();
+    if (!w || !w->top) return false;
+    return !w->top->isWindow() || PlatformPlacesWindows();
 }
 
 void HideControls(int first, int last) { forRange(first, last, [](Window&, Control& c) { setHidden(c, true); }); }

@@ -1,5 +1,6 @@
 // Program and procedures: starting contexts, return points, the end of a procedure and of the program.
 #include "runtime/ui/scheduler.h"
+#include "runtime/ui/termination.h"
 #include "runtime/ui/ui.h"
 #include "runtime/ui/window.h"
 
@@ -62,6 +63,7 @@ void EnsureApplication()
 int RunMain(ProcedureFn main)
 {
     EnsureApplication();
+    CloseFrameOnTermination();
     int first = StartProcedure(std::move(main));
     // The program ends when every procedure has ended (Main is the last).
     QObject guard;

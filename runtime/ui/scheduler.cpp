@@ -263,6 +263,18 @@ void yield()
     suspend();
 }
 
+void giveWay()
+{
+    if (!inFiber()) return;
+    auto& s = S();
+    Context* c = s.running;
+    bool othersReady = std::any_of(s.ready.begin(), s.ready.end(), [c](int id) { return id != c->id; });
+    if (!othersReady) return;
+    // Queued behind them, and on the dispatcher's next turn rather than the yield timer's.
+    enqueue(c, true);
+    suspend();
+}
+
 void wake(int id)
 {
     auto& s = S();

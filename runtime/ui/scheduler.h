@@ -24,6 +24,9 @@ int start(std::function<void()> fn, int stack);
 void waitUntil(const std::function<bool()>& ready);
 // Lets every other context and the event loop run once, then comes back.
 void yield();
+// When other contexts are ready to run, lets each of them run once (up to its next wait), then
+// comes back; otherwise returns at once. Does nothing on the main stack.
+void giveWay();
 // Marks a parked context runnable; harmless when it is not parked or already gone.
 void wake(int context);
 bool alive(int context);

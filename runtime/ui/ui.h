@@ -118,6 +118,9 @@ void SetPropertyFromVariable(int control, int prop, const VarRef& var, int index
 struct Position { int x = 0, y = 0, width = 0, height = 0; };
 Position GetPosition(int control);  // control 0: the window
 void SetPosition(int control, const Position& p);
+// Whether the current window's position can be set: false for a top-level window on a desktop that
+// places top-level windows itself (Wayland); its size and maximised state can still be set.
+bool WindowCanBePlaced();
 void HideControls(int first, int last = 0);
 void UnhideControls(int first, int last = 0);
 void EnableControl(int first, int last = 0);

@@ -191,5 +191,8 @@ int BeepCount();
 void PerformStandardAction(const std::string& action, Window* from);
 void DisposeWindowObject(Window* w);
 QKeySequence SequenceOfKey(int code);  // runtime key code -> Qt
+// Tests stand in for a desktop that does (true) or does not (false) let programs place top-level
+// windows; nullopt asks the platform again.
+void OverridePlatformPlacesWindows(std::optional<bool> places);
 
 }  // namespace zrt

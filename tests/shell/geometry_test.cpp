@@ -44,10 +44,12 @@ StructureDef ProbeWindow(bool mdi, bool resizable, bool maximized = false)
     return d;
 }
 
-// Runs `body` as a procedure whose window (a document window in the frame) is open and active.
-void WithWindow(const StructureDef& window, const std::function<void()>& body)
+// Runs `body` as a procedure whose window (a document window in the frame) is open and active;
+// `desktopPlaces` false stands in for a desktop that places top-level windows itself.
+void WithWindow(const StructureDef& window, const std::function<void()>& body, bool desktopPlaces = true)
 {
     robot::Robot robot;
+    robot.platformPlacesWindows(desktopPlaces);
     int ctx = robot.start([&] {
         OpenWindow("zelmo003", "MAIN$APPFRAME");
         ActivateWindow();
@@ -99,9 +101,6 @@ TEST_P(Geometry, WindowClosedMaximisedComesBackMaximisedOverItsNormalPlace)
 // FinishProcedure saves its geometry.
 TEST_P(Geometry, WindowMaximisedByTheUserAndClosedSavesItsNormalPlace)
 {
-    if (!GetParam())
-        GTEST_SKIP() << "known fault in runtime/ui: a top-level window closed while maximised reads as "
-                        "still maximised-sized once set to normal, so it saves XPosit 0 and is not restored";
     const Position normal{20, 16, 120, 70};
     WithWindow(window(true), [&] {
         SetPosition(0, normal);
@@ -170,6 +169,62 @@ TEST_P(Geometry, WindowMaximisedByItsDefinitionKeepsItsPlaceAndTurnsNormal)
         EXPECT_EQ(GetPropertyInt(0, PropMaximize), 0);
         EXPECT_EQ(GetPosition(0), kDefined);
     });
+}
+
+// On a desktop that keeps the placing of top-level windows to itself (Wayland).
+class UnplaceableGeometry : public ::testing::Test {
+protected:
+    void SetUp() override { shelltest::App(); }
+    shelltest::ConfigFolder config_;
+};
+
+TEST_F(UnplaceableGeometry, TopLevelWindowGetsBackOnlyItsSizeAndMaximisedState)
+{
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> stored;
+        bool resizable;
+        Position expected;
+        int maximized;
+    };
+    const Position sized{kDefined.x, kDefined.y, 100, 50};
+    const Case cases[] = {
+        {"all stored: the size, not the place", {{"XPosit", "24"}, {"YPosit", "30"}, {"Width", "100"}, {"Height", "50"}, {"Maximize", "No"}}, true, sized, 0},
+        {"XPosit 0 does not stop the size or Maximize", {{"XPosit", "0"}, {"YPosit", "0"}, {"Width", "100"}, {"Height", "50"}, {"Maximize", "Yes"}}, true, sized, 1},
+        {"fixed size: nothing but Maximize", {{"XPosit", "24"}, {"YPosit", "30"}, {"Width", "100"}, {"Height", "50"}, {"Maximize", "Yes"}}, false, kDefined, 1},
+        {"height 0: not sized", {{"XPosit", "24"}, {"YPosit", "30"}, {"Width", "100"}, {"Height", "0"}}, true, kDefined, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shelltest::ConfigFolder fresh;
+        Store(c.stored);
+        WithWindow(ProbeWindow(false, c.resizable), [&] {
+            EXPECT_FALSE(WindowCanBePlaced());
+            RestoreWindowGeometry(kIni, kSection);
+            EXPECT_EQ(GetPropertyInt(0, PropMaximize), c.maximized);
+            SetProperty(0, PropMaximize, 0);
+            EXPECT_EQ(GetPosition(0), c.expected);
+        }, false);
+    }
+}
+
+TEST_F(UnplaceableGeometry, DocumentWindowIsStillPlacedAndSavingWritesEveryEntry)
+{
+    Store({{"XPosit", "24"}, {"YPosit", "30"}, {"Width", "100"}, {"Height", "50"}, {"Maximize", "No"}});
+    WithWindow(ProbeWindow(true, true), [&] {
+        EXPECT_TRUE(WindowCanBePlaced());
+        RestoreWindowGeometry(kIni, kSection);
+        EXPECT_EQ(GetPosition(0), (Position{24, 30, 100, 50}));
+    }, false);
+
+    shelltest::ConfigFolder fresh;
+    WithWindow(ProbeWindow(false, true), [&] {
+        SetProperty(0, PropMaximize, 1);
+        SaveWindowGeometry(kIni, kSection);
+    }, false);
+    EXPECT_EQ(GetIniValue(kIni, kSection, "Maximize"), "Yes");
+    for (const char* key : {"XPosit", "YPosit", "Width", "Height"})
+        EXPECT_NE(GetIniValue(kIni, kSection, key), "") << key;
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Geometry, ::testing::Values(true, false),

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -129,6 +130,31 @@ TEST_F(Desktop, CopyThatCrashedDoesNotStopTheNextStart)
     QProcess* next = start();
     EXPECT_TRUE(WaitFor([&] { return answers() || ended(next); })) << "the next start did not take over";
     EXPECT_FALSE(ended(next));
+}
+
+// The desktop's end of session may terminate the program: it closes as by its close box.
+TEST_F(Desktop, TerminationClosesTheFrameAndSavesItsPlace)
+{
+    QProcess* copy = start();
+    ASSERT_TRUE(WaitFor([&] { return answers() || ended(copy); })) << "the frame never showed";
+    ASSERT_FALSE(ended(copy));
+    QFile ini(folder("config") + "/zelmoran/ZELMORAN.INI");
+    auto iniText = [&] {
+        ini.open(QIODevice::ReadOnly);
+        QString text = QString::fromLatin1(ini.readAll());
+        ini.close();
+        return text;
+    };
+    ASSERT_FALSE(iniText().contains("[Main]")) << "the frame's place was saved before it closed";
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(copy->processId()), SIGTERM), 0);
+    ASSERT_TRUE(copy->waitForFinished(15000)) << "the program kept running";
+    EXPECT_EQ(copy->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(copy->exitCode(), 0);
+    const QString text = iniText();
+    EXPECT_TRUE(text.contains("[Main]")) << text.toStdString();
+    for (const char* key : {"Maximize=", "XPosit=", "YPosit=", "Width=", "Height="})
+        EXPECT_TRUE(text.contains(QLatin1String(key))) << key << " in " << text.toStdString();
 }
 
 }  // namespace

@@ -66,6 +66,33 @@ TEST(Contexts, TwoStartedProceduresRunTheirOwnLoopsSideBySide)
     robot.waitEnded(c2);
 }
 
+// A procedure started for one event reads, at its start, what that event set up, even when the
+// next event is already waiting for its starter (two quick menu choices).
+TEST(Contexts, AProcedureStartedByAnEventRunsBeforeTheNextEventIsHandled)
+{
+    robot::Robot robot;
+    std::string title;  // the global the started procedures read
+    std::vector<std::string> seen;
+    auto reader = [&] { seen.push_back(title); };
+    int starter = robot.start([&] {
+        OpenWindow(Win("STARTER$WINDOW", {PushButton("?FIRST", "&First", 5, 5), PushButton("?SECOND", "&Second", 50, 5)}));
+        ActivateWindow();
+        PostEvent(EventAccepted, 1);
+        PostEvent(EventAccepted, 2);
+        int handled = 0;
+        Loop([&] {
+            if (CurrentEvent() != EventAccepted) return 0;
+            title = CurrentField() == 1 ? "first" : "second";
+            StartProcedure(reader);
+            if (++handled == 2) PostEvent(EventCloseWindow);
+            return 0;
+        });
+    });
+    robot.waitEnded(starter);
+    robot.waitFor([&] { return seen.size() == 2; }, "both started procedures");
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "second"}));
+}
+
 TEST(Contexts, ACalledProcedureMakesItsCallerWait)
 {
     robot::Robot robot;
