@@ -28,7 +28,13 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <sstream>
@@ -626,5 +632,94 @@ std::string Robot::describe() const
 }
 
 void Robot::platformPlacesWindows(bool places) const { OverridePlatformPlacesWindows(places); }
+
+// ---- the help window ---------------------------------------------------------------------------
+
+namespace {
+
+QWidget* helpWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("zrtHelpWindow") && w->isVisible()) return w;
+    return nullptr;
+}
+
+template <class T>
+T* helpPart(const char* name)
+{
+    QWidget* help = helpWindow();
+    T* part = help ? help->findChild<T*>(QLatin1String(name)) : nullptr;
+    if (!part) throw std::runtime_error(std::string("robot: the help window has no ") + name);
+    return part;
+}
+
+void clickAt(QWidget* target, QPoint at)
+{
+    QPointF local(at), global(target->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+}  // namespace
+
+bool HelpRef::open() const { return helpWindow() != nullptr; }
+
+void HelpRef::key(int code) const
+{
+    QWidget* help = helpWindow();
+    if (!help) throw std::runtime_error("robot: no help window");
+    QWidget* target = QApplication::focusWidget();
+    if (!target || !help->isAncestorOf(target)) target = help;
+    sendKey(target, code);
+}
+
+void HelpRef::tab(int index) const
+{
+    QTabBar* bar = helpPart<QTabWidget>("tabs")->tabBar();
+    clickAt(bar, bar->tabRect(index).center());
+}
+
+void HelpRef::followLink(const std::string& file) const
+{
+    auto* page = helpPart<QTextBrowser>("page");
+    QTextDocument* doc = page->document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            QTextFragment f = it.fragment();
+            if (!f.charFormat().isAnchor() || QUrl(f.charFormat().anchorHref()).fileName().toStdString() != file) continue;
+            QTextCursor at(doc);
+            at.setPosition(f.position() + f.length() / 2);
+            page->setTextCursor(at);
+            page->ensureCursorVisible();
+            clickAt(page->viewport(), page->cursorRect(at).center());
+            return;
+        }
+    throw std::runtime_error("robot: the help page has no link to " + file);
+}
+
+void HelpRef::back() const { helpPart<QAbstractButton>("back")->click(); }
+void HelpRef::forward() const { helpPart<QAbstractButton>("forward")->click(); }
+
+std::string HelpRef::highlighted() const
+{
+    auto* contents = helpPart<QListWidget>("contents");
+    QListWidgetItem* item = contents->currentItem();
+    if (!item || !item->isSelected()) return {};
+    return item->data(Qt::UserRole).toString().toStdString();
+}
+
+std::string HelpRef::focus() const
+{
+    QWidget* f = QApplication::focusWidget();
+    return f ? f->objectName().toStdString() : std::string();
+}
+
+HelpRef Robot::help() const
+{
+    waitFor([] { return helpWindow() != nullptr; }, "the help window");
+    return HelpRef();
+}
 
 }  // namespace zrt::robot

@@ -122,6 +122,20 @@ private:
     const void* d_;
 };
 
+// The help window, which is the runtime's own and not a program window. Widgets by object name:
+// "contents", "query", "hits", "page", "tabs", "back", "forward".
+class HelpRef {
+public:
+    bool open() const;                             // shown
+    void key(int keyCode) const;                   // to whatever has the focus in it
+    void tab(int index) const;                     // a click on tab 0 (Contents) or 1 (Search)
+    void followLink(const std::string& file) const;  // a click on the page's first link to it
+    void back() const;
+    void forward() const;
+    std::string highlighted() const;  // file of the entry marked in the contents, "" for none
+    std::string focus() const;        // object name of the widget with the focus
+};
+
 class Robot {
 public:
     explicit Robot(Timeout timeout = Timeout(10000));
@@ -144,6 +158,7 @@ public:
     MessageBoxRef messageBox() const;                     // waits for the oldest open one
     bool messageBoxOpen() const;
     FileDialogRef fileDialog() const;
+    HelpRef help() const;                                 // waits until the help window shows
 
     void waitFor(const std::function<bool()>& condition, const std::string& what) const;
     void waitFor(const std::function<bool()>& condition, const std::string& what, Timeout t) const;

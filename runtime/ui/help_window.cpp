@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTabWidget>
@@ -84,6 +85,8 @@ public:
         auto* back = new QPushButton(QStringLiteral("&Back"));
         auto* forward = new QPushButton(QStringLiteral("&Forward"));
         auto* close = new QPushButton(QStringLiteral("C&lose"));
+        back->setObjectName(QStringLiteral("back"));
+        forward->setObjectName(QStringLiteral("forward"));
         auto* buttons = new QHBoxLayout;
         buttons->addWidget(back);
         buttons->addWidget(forward);
@@ -112,6 +115,7 @@ public:
         searchLayout->addWidget(hits_);
 
         tabs_ = new QTabWidget;
+        tabs_->setObjectName(QStringLiteral("tabs"));
         tabs_->addTab(contents_, QStringLiteral("&Contents"));
         tabs_->addTab(searchTab, QStringLiteral("S&earch"));
 
@@ -135,6 +139,14 @@ public:
         back->setEnabled(false);
         forward->setEnabled(false);
         connect(close, &QPushButton::clicked, this, &QWidget::close);
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        escape->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(escape, &QShortcut::activated, this, &QWidget::close);
+        // Links and Back/Forward change the page too; the contents always mark the page shown.
+        connect(page_, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) { markInContents(url.fileName()); });
+        connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+            if (index == 1) query_->setFocus(Qt::TabFocusReason);
+        });
         connect(contents_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { open(item->data(Qt::UserRole).toString()); });
         connect(contents_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { open(item->data(Qt::UserRole).toString()); });
         connect(query_, &QLineEdit::returnPressed, this, &HelpWindow::search);
@@ -175,9 +187,16 @@ private:
     void open(const QString& file)
     {
         page_->setSource(pageUrl(file));
+        markInContents(file);
+    }
+    void markInContents(const QString& file)
+    {
         for (int i = 0; i < contents_->count(); ++i)
-            if (contents_->item(i)->data(Qt::UserRole).toString() == file)
+            if (contents_->item(i)->data(Qt::UserRole).toString() == file) {
                 contents_->setCurrentRow(i);
+                return;
+            }
+        contents_->clearSelection();
     }
 
     void search()

@@ -156,6 +156,12 @@ void setWindowProperty(Window& w, int prop, const std::string& value, int index)
         return;
     case PropMaximize:
         if (!w.top) return;
+        if (!v) {
+            w.leaveMaximized();
+        } else {
+            w.normalPending = false;
+            w.ownPlacement.start();
+        }
         if (w.closed || !w.shown) {
             // Never shows a window that is closed or not yet activated; it takes the state for later.
             // A hidden top-level window does not move back to its normal place by itself, and

@@ -419,7 +419,7 @@ void Window::buildMenus()
             menuItems[a] = &item;
             if (item.number) menuActions[item.number] = a;
             connect(a, &QAction::hovered, this, [this, &item] { setStatusText(1, item.message); });
-            connect(sub, &QMenu::aboutToHide, this, [this] { setStatusText(1, ""); });
+            connect(sub, &QMenu::aboutToHide, this, [this] { setStatusText(1, ""); queueMenuMessageCheck(); });
             for (auto& child : item.items) addItem(sub, child);
             return;
         }
@@ -437,6 +437,27 @@ void Window::buildMenus()
         });
     };
     for (auto& m : def.menuBar) addItem(nullptr, m);
+    bar->installEventFilter(this);
+}
+
+// Section 1 shows the highlighted menu item's message and nothing once no item is highlighted:
+// the bar may stay highlighted after Escape closes a drop-down, and a second Escape leaves it
+// without any signal, so the bar is looked at again after each of its events settles.
+void Window::queueMenuMessageCheck()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (!frame || closed) return;
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup && qobject_cast<QMenu*>(popup)) return;  // a drop-down's items speak for themselves
+        // Only a menu's message is taken back: a procedure the choice started may have written there.
+        const std::string shown = statusText(1);
+        bool fromMenu = shown.empty();
+        for (const auto& [action, item] : menuItems) fromMenu = fromMenu || item->message == shown;
+        if (!fromMenu) return;
+        QAction* title = frame->menuBar()->activeAction();
+        auto item = title ? menuItems.find(title) : menuItems.end();
+        setStatusText(1, item != menuItems.end() ? item->second->message : std::string());
+    });
 }
 
 void Window::buildControls(const std::vector<ControlDef>& defs, QWidget* area, const Bindings& bindings,
@@ -636,14 +657,28 @@ void Window::displayAll(bool skipDirty)
     }
 }
 
+// Top-level windows are placed by their client area (inside the window manager's decoration),
+// both when read and when set: the decoration arrives only after the window is mapped, and a place
+// read with it but set without it would creep by a title bar on every round trip.
+static QPoint placeOf(const QWidget* w)
+{
+    return w->isWindow() ? w->geometry().topLeft() : w->pos();
+}
+
 Position Window::position() const
+{
+    if (top && top->isWindow() && normalPending && normalPlace) return *normalPlace;
+    return shownPosition();
+}
+
+Position Window::shownPosition() const
 {
     Position p;
     if (!top) return p;
     QWidget* area = client ? client.data() : top.data();
-    QPoint at = top->pos();
+    QPoint at = placeOf(top);
     if (isDialog()) {
-        if (Window* f = AppFrame()) at -= f->top->pos();
+        if (Window* f = AppFrame()) at -= placeOf(f->top);
     }
     p.x = dux(at.x());
     p.y = duy(at.y());
@@ -661,9 +696,48 @@ void Window::setPosition(const Position& p)
     }
     QPoint at(px(p.x), py(p.y));
     if (isDialog()) {
-        if (Window* f = AppFrame()) at += f->top->pos();
+        if (Window* f = AppFrame()) at += placeOf(f->top);
     }
-    top->move(at);
+    if (top->isWindow()) {
+        top->setGeometry(QRect(at, top->size()));
+        ownPlacement.start();
+        normalPending = false;
+        if (!top->isMaximized()) normalPlace = shownPosition();
+    } else {
+        top->move(at);
+    }
+}
+
+void Window::leaveMaximized()
+{
+    if (top && top->isWindow() && top->isMaximized() && normalPlace) normalPending = true;
+    ownPlacement.start();
+}
+
+// A window that fills the work area is maximised, whether or not the desktop has said so yet.
+static bool fillsWorkArea(const QWidget* w)
+{
+    QScreen* screen = w->screen();
+    if (!screen) return false;
+    QSize area = screen->availableGeometry().size();
+    QSize size = w->frameGeometry().size().expandedTo(w->geometry().size());
+    return size.width() >= area.width() && size.height() >= area.height() - 32;
+}
+
+void Window::noteGeometryChange()
+{
+    if (!top || !top->isWindow() || !shown || closed) return;
+    if (top->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    Position now = shownPosition();
+    if (normalPending) {
+        // Back in its normal place: from now on the window reports what it shows.
+        if (normalPlace && now.x == normalPlace->x && now.y == normalPlace->y &&
+            now.width == normalPlace->width && now.height == normalPlace->height)
+            normalPending = false;
+        return;
+    }
+    bool settling = ownPlacement.isValid() && ownPlacement.elapsed() < 1000;
+    if (!settling && !fillsWorkArea(top)) normalPlace = now;
 }
 
 void Window::resizeClient(QSize size)
@@ -772,6 +846,10 @@ void Window::show()
     else if (isDialog()) static_cast<QDialog*>(top.data())->open();
     else top->show();
     shown = true;  // the resize of the first showing is no user's doing
+    if (first && top->isWindow()) {
+        ownPlacement.start();
+        if (!top->isMaximized() && !normalPlace) normalPlace = shownPosition();
+    }
     top->raise();
     top->activateWindow();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(top.data())) sub->mdiArea()->setActiveSubWindow(sub);
@@ -812,6 +890,16 @@ void Window::setInputEnabled(bool on)
 
 bool Window::eventFilter(QObject* o, QEvent* e)
 {
+    if (frame && o == frame->menuBar()) {
+        switch (e->type()) {
+        case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::FocusOut: case QEvent::Leave:
+        case QEvent::MouseButtonRelease:
+            queueMenuMessageCheck();
+            break;
+        default: break;
+        }
+        return false;
+    }
     if (o == top) {
         switch (e->type()) {
         case QEvent::Close:
@@ -822,7 +910,11 @@ bool Window::eventFilter(QObject* o, QEvent* e)
             }
             return false;
         case QEvent::Resize:
+            noteGeometryChange();
             if (shown && !closed) postUser(EventSized, 0);
+            return false;
+        case QEvent::Move:
+            noteGeometryChange();
             return false;
         case QEvent::WindowActivate:
             if (!qobject_cast<QMdiSubWindow*>(top.data())) {

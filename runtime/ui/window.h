@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QObject>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <deque>
@@ -107,6 +108,14 @@ public:
     bool hscroll = false, vscroll = false;
     QSize initialSize;
     std::map<std::pair<int, int>, std::string> extra;
+    // A top-level window's normal place, as given by setPosition or left by the user while normal.
+    // The window manager takes its time to put a maximised window back, so while normalPending
+    // the window reports this place rather than what it still shows.
+    std::optional<Position> normalPlace;
+    bool normalPending = false;
+    // When the runtime last placed, maximised or restored the window itself: the window manager's
+    // answers (stale sizes included) trail behind for a while and are not the user's doing.
+    QElapsedTimer ownPlacement;
 
     bool isFrame() const { return def.kind == StructureKind::Frame; }
     bool isDialog() const { return def.kind == StructureKind::Dialog; }
@@ -141,6 +150,9 @@ public:
     void applyGeometry(Control& c);  // from c.x, c.y, c.width, c.height
     Position position() const;     // window, in dialog units
     void setPosition(const Position& p);
+    Position shownPosition() const;  // what the window shows now, pending normal place or not
+    void leaveMaximized();           // about to be put back to normal: report its normal place at once
+    void noteGeometryChange();       // the window moved or changed size (the user, the desktop)
     void resizeClient(QSize size);   // pixels, tool bar included
     void setTitle(const std::string& t);
     void setScrollBars(bool horizontal, bool vertical);
@@ -163,6 +175,7 @@ private:
                        const ControlDef* option);
     void buildControl(Control& c);
     void buildMenus();
+    void queueMenuMessageCheck();
     QSize defaultClientSize() const;  // pixels, for a window whose definition leaves its size open
     void linkPrompts();
 };

@@ -227,6 +227,31 @@ TEST_F(UnplaceableGeometry, DocumentWindowIsStillPlacedAndSavingWritesEveryEntry
         EXPECT_NE(GetIniValue(kIni, kSection, key), "") << key;
 }
 
+// The frame restored maximised and closed straight away, before the desktop has put it back to
+// normal: what is saved is the normal place it was given, not its maximised or defined one.
+TEST(FrameGeometry, RestoredMaximisedAndClosedAtOnceKeepsItsNormalPlace)
+{
+    shelltest::App();
+    shelltest::ConfigFolder config;
+    const std::map<std::string, std::string> stored{
+        {"Maximize", "Yes"}, {"XPosit", "124"}, {"YPosit", "100"}, {"Width", "499"}, {"Height", "326"}};
+    for (const auto& [key, value] : stored)
+        PutIniValue(kIni, "Main", key, value);
+    robot::Robot robot;
+    robot.platformPlacesWindows(true);
+    int ctx = robot.start([] {
+        OpenWindow("zelmo003", "MAIN$APPFRAME");
+        ActivateWindow();
+        RestoreWindowGeometry(kIni, "Main");
+        EXPECT_EQ(GetPropertyInt(0, PropMaximize), 1);
+        CloseWindow();
+        SaveWindowGeometry(kIni, "Main");
+    });
+    robot.waitEnded(ctx);
+    for (const auto& [key, value] : stored)
+        EXPECT_EQ(GetIniValue(kIni, "Main", key), value) << key;
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, Geometry, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "DocumentWindow" : "TopLevelWindow"; });
 

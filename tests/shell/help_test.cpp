@@ -1,5 +1,7 @@
 // The user guide behind the Help menu: complete, searchable, and shown on the right page.
+#include "runtime/robot/robot.h"
 #include "runtime/ui/help_window.h"
+#include "runtime/ui/ui.h"
 #include "tests/shell/support.h"
 
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -91,6 +94,44 @@ TEST(HelpWindow, EachHelpItemOpensItsOwnView)
 
     zrt::CloseHelp();
     EXPECT_TRUE(shelltest::WaitFor([] { return zrt::ShownHelpPage().empty(); }));
+}
+
+TEST(HelpWindow, ContentsMarkThePageShownWhicheverWayItWasReached)
+{
+    shelltest::App();
+    zrt::robot::Robot robot;
+    zrt::ShowHelp(zrt::HelpTopic::Contents);
+    auto help = robot.help();
+    ASSERT_EQ(help.highlighted(), "index.html");
+    struct Step { const char* what; std::function<void()> act; const char* page; };
+    const Step steps[] = {
+        {"a link", [&] { help.followLink("people.html"); }, "people.html"},
+        {"Back", [&] { help.back(); }, "index.html"},
+        {"Forward", [&] { help.forward(); }, "people.html"},
+        {"Back again", [&] { help.back(); }, "index.html"},
+        {"another link", [&] { help.followLink("notes.html"); }, "notes.html"},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(zrt::ShownHelpPage(), s.page) << s.what;
+        EXPECT_EQ(help.highlighted(), s.page) << s.what;
+    }
+    zrt::CloseHelp();
+    EXPECT_TRUE(shelltest::WaitFor([] { return zrt::ShownHelpPage().empty(); }));
+}
+
+TEST(HelpWindow, SearchTabTakesTheFocusToItsFieldAndEscapeCloses)
+{
+    shelltest::App();
+    zrt::robot::Robot robot;
+    zrt::ShowHelp(zrt::HelpTopic::Contents);
+    auto help = robot.help();
+    help.tab(1);
+    EXPECT_EQ(zrt::ShownHelpTab(), zrt::HelpTopic::Search);
+    EXPECT_EQ(help.focus(), "query");
+    help.tab(0);
+    help.key(zrt::KeyEscape);
+    EXPECT_TRUE(shelltest::WaitFor([] { return zrt::ShownHelpPage().empty(); })) << "Escape should close help";
 }
 
 }  // namespace

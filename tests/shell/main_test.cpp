@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -406,6 +407,36 @@ TEST_F(MainFrame, FrameShowsItsMenusAndStatusBar)
     const QString file = QStringLiteral(ZELMO_TEST_BINARY_DIR "/shell-frame.png");
     EXPECT_TRUE(shot.save(file)) << file.toStdString();
     demos->hide();
+    exitMain(ctx);
+}
+
+// A menu left with Escape takes its item's message with it: the bar's title speaks while it is
+// still highlighted, and nothing once the bar is left too.
+TEST_F(MainFrame, MenuLeftWithEscapeTakesItsMessageAway)
+{
+    int ctx = startMain();
+    QMenuBar* bar = frame_.window()->frame->menuBar();
+    QAction* file = bar->actions().at(0);
+    auto escape = [](QWidget* to) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(to, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(to, &release);
+    };
+    bar->setFocus();
+    bar->setActiveAction(file);
+    robot_.waitFor([&] { return file->menu()->isVisible(); }, "the File menu to drop down");
+    file->menu()->setActiveAction(frame_.window()->menuActions.at(PEOVIEW));
+    ASSERT_EQ(frame_.status(1), "Browse People");
+
+    escape(file->menu());
+    robot_.waitFor([&] { return !file->menu()->isVisible(); }, "the File menu to close");
+    if (bar->activeAction()) {
+        robot_.waitFor([&] { return frame_.status(1) != "Browse People"; }, "the item's message to go");
+        escape(bar);
+    }
+    robot_.waitFor([&] { return bar->activeAction() == nullptr && frame_.status(1).empty(); },
+                   "section 1 to be empty once no menu item is highlighted");
     exitMain(ctx);
 }
 
