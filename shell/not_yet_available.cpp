@@ -4,18 +4,19 @@
 #include "shell/procedures.h"
 
 namespace {
-void NotYet(const char* name)
+// `what` in the menu's own words, since the user chose it there.
+void NotYet(const char* what)
 {
-    zrt::MessageBox(std::string(name) + " is not available yet.", "Zelmoran", zrt::IconExclamation, zrt::ButtonOK,
+    zrt::MessageBox(std::string(what) + " is not available yet.", "Zelmoran", zrt::IconExclamation, zrt::ButtonOK,
                     zrt::ButtonOK);
 }
 }  // namespace
 
-void PeoView() { NotYet("PeoView"); }
-void ViewTextFile() { NotYet("ViewTextFile"); }
-void DemoDate() { NotYet("DemoDate"); }
-void GraphicsView() { NotYet("GraphicsView"); }
-void DemoMsgBox() { NotYet("DemoMsgBox"); }
-void DemoTimeMsg() { NotYet("DemoTimeMsg"); }
-void PeoReport() { NotYet("PeoReport"); }
-void HelpAbout() { NotYet("HelpAbout"); }
+void PeoView() { NotYet("The People browse"); }
+void ViewTextFile() { NotYet("The text viewer"); }
+void DemoDate() { NotYet("The date selection demonstration"); }
+void GraphicsView() { NotYet("The graphics viewer"); }
+void DemoMsgBox() { NotYet("The message box demonstration"); }
+void DemoTimeMsg() { NotYet("The timed message demonstration"); }
+void PeoReport() { NotYet("The Rolodex report"); }
+void HelpAbout() { NotYet("The About box"); }

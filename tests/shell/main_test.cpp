@@ -143,19 +143,19 @@ TEST_F(MainFrame, TimerIntervalOutsideOneToHundredBecomesOneSecond)
 
 TEST_F(MainFrame, MenuItemsRunTheirProcedures)
 {
-    struct Case { int item; const char* procedure; const char* viewTitle; const char* viewFile; };
+    struct Case { int item; const char* what; const char* viewTitle; const char* viewFile; };
     const Case cases[] = {
-        {-2, "PeoView", "", ""},
-        {-6, "ViewTextFile", "Guide to demonstrations in the sample application", "DEMOGIDE.TXT"},
-        {-8, "ViewTextFile", "Application Statistics from RUNTALLY template", "RUNTALLY.TXT"},
-        {-9, "ViewTextFile", "Programmer comments in source code", "ZELMO002.ZMS"},
-        {-10, "ViewTextFile", "Global Data and Files from VAULTMAP template", "VAULTMAP.TXT"},
-        {-11, "DemoDate", "", ""},
-        {-12, "GraphicsView", "", ""},
-        {-13, "DemoMsgBox", "", ""},
-        {-14, "DemoTimeMsg", "", ""},
-        {-16, "PeoReport", "", ""},
-        {-24, "HelpAbout", "", ""},
+        {-2, "The People browse", "", ""},
+        {-6, "The text viewer", "Guide to demonstrations in the sample application", "DEMOGIDE.TXT"},
+        {-8, "The text viewer", "Application Statistics from RUNTALLY template", "RUNTALLY.TXT"},
+        {-9, "The text viewer", "Programmer comments in source code", "ZELMO002.ZMS"},
+        {-10, "The text viewer", "Global Data and Files from VAULTMAP template", "VAULTMAP.TXT"},
+        {-11, "The date selection demonstration", "", ""},
+        {-12, "The graphics viewer", "", ""},
+        {-13, "The message box demonstration", "", ""},
+        {-14, "The timed message demonstration", "", ""},
+        {-16, "The Rolodex report", "", ""},
+        {-24, "The About box", "", ""},
     };
     int ctx = startMain();
     for (const Case& c : cases) {
@@ -164,7 +164,7 @@ TEST_F(MainFrame, MenuItemsRunTheirProcedures)
         GLO.VIEWFILE.clear();
         frame_.menu(c.item);
         auto box = robot_.messageBox();
-        EXPECT_EQ(box.text(), std::string(c.procedure) + " is not available yet.");
+        EXPECT_EQ(box.text(), std::string(c.what) + " is not available yet.");
         EXPECT_EQ(GLO.VIEWTITLE.str(), c.viewTitle);
         EXPECT_EQ(GLO.VIEWFILE.str(), c.viewFile);
         box.answer(ButtonOK);
