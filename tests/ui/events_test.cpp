@@ -15,14 +15,7 @@ namespace {
 
 StructureDef FrameDef()
 {
-    StructureDef s;
-    s.module = "uitest";
-    s.label = "MAIN$FRAME";
-    s.kind = StructureKind::Frame;
-    s.title = "Frame";
-    s.font.face = "Arial";
-    s.font.size = 8;
-    s.at = {0, 0, 400, 250};
+    StructureDef s = TestFrame(400, 250);
     s.statusBar = {-1, 60};
     NumberStructure(s);
     return s;

@@ -61,6 +61,20 @@ inline StructureDef Win(std::string label, std::vector<ControlDef> controls, Str
     return s;
 }
 
+// The application frame of the UI tests at (0, 0); callers add menus or a status bar, then number it.
+inline StructureDef TestFrame(int width, int height)
+{
+    StructureDef s;
+    s.module = "uitest";
+    s.label = "MAIN$FRAME";
+    s.kind = StructureKind::Frame;
+    s.title = "Frame";
+    s.font.face = "Arial";
+    s.font.size = 8;
+    s.at = {0, 0, width, height};
+    return s;
+}
+
 // One procedure's event loop; the handler returns the LoopBreak for the event.
 inline void Loop(const std::function<int()>& handle)
 {

@@ -22,14 +22,7 @@ namespace {
 
 StructureDef ArrangingFrame()
 {
-    StructureDef s;
-    s.module = "uitest";
-    s.label = "MAIN$FRAME";
-    s.kind = StructureKind::Frame;
-    s.title = "Frame";
-    s.font.face = "Arial";
-    s.font.size = 8;
-    s.at = {0, 0, 400, 260};
+    StructureDef s = TestFrame(400, 260);
     MenuItemDef window;
     window.text = "&Window";
     window.isMenu = true;
