@@ -1,6 +1,6 @@
 #include "data/records.h"
 
-#include "shell/globals.h"
+#include "program/globals.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 // Process entry. The command line is not ours to read: the program takes no arguments.
 #include "runtime/ui/single_instance.h"
 #include "runtime/ui/ui.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "shell/procedures.h"
 
 int main()

@@ -6,7 +6,7 @@
 #include "runtime/ui/dialogs.h"
 #include "runtime/ui/help_window.h"
 #include "runtime/ui/window.h"
-#include "shell/globals.h"
+#include "program/globals.h"
 #include "shell/procedures.h"
 #include "tests/shell/support.h"
 

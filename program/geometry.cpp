@@ -4,7 +4,7 @@
 #include "runtime/core/ini.h"
 #include "runtime/core/text.h"
 #include "runtime/ui/ui.h"
-#include "shell/procedures.h"
+#include "program/geometry.h"
 
 #include <charconv>
 #include <string>
