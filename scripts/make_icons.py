@@ -142,21 +142,29 @@ def text_lines(c, x0, x1, ys, colour=LINE, width=3):
 
 
 def zelmoran(c, size):
-    # A rotary card file: cards fanned on a spindle between two knobs, the front card with the
-    # two slots that hold it on the rails and an index tab.
-    c.ellipse(24, 44, 19.5, 3, SHADOW)
-    c.polygon([(4.5, 10.5), (31.5, 3), (36, 28.5), (9, 36)], INK)          # card tilted back
-    c.polygon([(7.2, 12.3), (29.7, 6), (33.3, 26.7), (10.8, 33)], rgb('dfe6f0'))
-    c.polygon([(16.5, 3), (43.5, 10.5), (39, 36), (12, 28.5)], INK)        # card tilted forward
-    c.polygon([(18.3, 6), (40.8, 12.3), (37.2, 33), (14.7, 26.7)], rgb('eef2f8'))
-    c.frame(9, 15, 39, 39, INK, PAPER)                                     # the front card
-    c.rect(27, 12, 36, 18, rgb('2f6fd0'), 1.5)                             # its index tab
-    text_lines(c, 13.5, 31.5, [24, 30] if size <= 16 else [23, 28, 33])
-    c.rect(3, 36, 45, 42, INK, 1.5)                                        # the spindle
-    c.rect(13.5, 33, 19.5, 39, INK)                                        # slots on the rails
-    c.rect(28.5, 33, 34.5, 39, INK)
-    c.ellipse(4.5, 39, 3.75, 4.5, rgb('c03028'))                           # the knobs
-    c.ellipse(43.5, 39, 3.75, 4.5, rgb('c03028'))
+    # An address card file: index cards standing in an open box, each with its tab above its top
+    # edge, staggered left to right so the three read as separate cards even at 16 px, and a label
+    # on the box's front.
+    c.ellipse(24, 45, 21, 3, SHADOW)
+    cards = [  # (top edge of the card, left of its tab, tab colour), back to front
+        (9, 30, rgb('30a040')),
+        (15, 18, rgb('e0a020')),
+        (21, 6, rgb('2f6fd0')),
+    ]
+    for top, tab, colour in cards:
+        c.rect(tab, top - 6, tab + 12, top + 3, INK, 1.5)
+        c.rect(tab + 3, top - 3, tab + 9, top + 3, colour)
+        c.frame(6, top, 42, 36, INK, PAPER)
+        c.rect(tab + 3, top, tab + 9, top + 3, colour)               # the tab runs into its card
+        if size > 16:
+            c.rect(10.5, top + 3, 30, top + 4.5, LINE)               # a name on each card
+    c.rect(3, 27, 45, 45, INK, 1.5)                                   # the box
+    c.rect(6, 30, 42, 42, rgb('b0642a'))
+    c.rect(6, 30, 42, 33, rgb('c98a4e'))                              # its rim catches the light
+    if size > 16:
+        c.frame(15, 34.5, 33, 40.5, INK, PAPER, width=1.5)            # the label
+    else:
+        c.rect(15, 36, 33, 39, PAPER)
 
 
 def people(c, size):

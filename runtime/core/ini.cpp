@@ -144,6 +144,16 @@ bool ReplaceFile(const std::string& folder, const std::string& path, const std::
     return true;
 }
 
+// A file the user has made read-only (no write permission for anyone, or none for us) is left
+// alone: replacing it by rename would only need the folder to be writable. Permission bits are
+// asked as well as access(), which answers yes to the superuser whatever the bits say.
+bool ReadOnlyFile(const std::string& path)
+{
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return false;  // missing: created as needed
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 std::optional<double> ParseNumber(std::string_view t)
 {
     while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
@@ -212,6 +222,10 @@ void PutIniValue(const std::string& file, const std::string& section, const std:
         return;
     }
     RemoveStaleTemporaries(folder, file);
+    if (ReadOnlyFile(path)) {
+        Complain(path, "it is read-only");
+        return;
+    }
     std::string content;
     bool whole = true;
     if (!ReadFile(path, content, &whole) && errno != ENOENT) {

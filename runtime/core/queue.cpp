@@ -3,20 +3,91 @@
 #include "runtime/core/errors.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <string_view>
 
 namespace zrt {
 
 // An entry is stored as its fields one after the other: texts as a length and their bytes without
 // the padding, numbers as their raw bytes. Fields are remapped onto a scratch copy of the entry
 // buffer for peek, so drawing a list never disturbs what the procedure holds in the buffer.
+//
+// The encoded entries lie back to back in large blocks, each behind its length, and the queue keeps
+// only where each one starts (8 bytes an entry, in a deque, which grows without copying): a queue of
+// millions of short lines, as the text viewer builds, costs little more than the lines' own bytes.
+// A deleted entry's bytes stay until the dead bytes outweigh the live ones; then the live entries
+// are copied into fresh blocks, so a list that keeps deleting and adding does not grow.
+class EntryStore {
+public:
+    std::uint64_t put(std::string_view bytes)
+    {
+        char prefix[10];
+        std::size_t p = 0;
+        for (std::size_t n = bytes.size();; n >>= 7) {
+            prefix[p++] = static_cast<char>((n >> 7) ? (n & 0x7F) | 0x80 : n);
+            if (!(n >> 7)) break;
+        }
+        std::size_t need = p + bytes.size();
+        if (blocks_.empty() || Block - used_ < need) {
+            blocks_.push_back(std::make_unique<char[]>(std::max(Block, need)));
+            used_ = 0;
+        }
+        char* at = blocks_.back().get() + used_;
+        std::memcpy(at, prefix, p);
+        if (!bytes.empty()) std::memcpy(at + p, bytes.data(), bytes.size());
+        std::uint64_t handle = (static_cast<std::uint64_t>(blocks_.size() - 1) << 32) | used_;
+        used_ += need;
+        live_ += bytes.size();
+        return handle;
+    }
+    std::string_view get(std::uint64_t handle) const
+    {
+        const char* at = blocks_[handle >> 32].get() + (handle & 0xFFFFFFFFu);
+        std::size_t n = 0, p = 0;
+        for (int shift = 0;; shift += 7) {
+            unsigned char b = static_cast<unsigned char>(at[p++]);
+            n |= static_cast<std::size_t>(b & 0x7F) << shift;
+            if (!(b & 0x80)) break;
+        }
+        return {at + p, n};
+    }
+    void drop(std::uint64_t handle)
+    {
+        std::size_t n = get(handle).size();
+        live_ -= n;
+        dead_ += n;
+    }
+    bool wantsCompaction() const { return dead_ > Block && dead_ > live_; }
+    std::size_t live() const { return live_; }
+
+private:
+    static constexpr std::size_t Block = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t used_ = 0;  // bytes used in the last block
+    std::size_t live_ = 0;  // bytes of the entries still in the queue
+    std::size_t dead_ = 0;  // bytes of deleted entries not yet given back
+};
+
 struct QueueBase::Impl {
     char* buffer = nullptr;
     std::size_t size = 0;
-    std::vector<std::string> entries;
+    EntryStore store;
+    std::deque<std::uint64_t> entries;  // where each entry's bytes are in the store, in order
     int lastRead = 0;  // position of the entry last read by QueueGetAt, 0 when none
     std::vector<char> scratch;
     Fields scratchFields;
+
+    std::string_view at(int n) const { return store.get(entries[static_cast<std::size_t>(n - 1)]); }
+    void compactIfWorthIt()
+    {
+        if (!store.wantsCompaction()) return;
+        EntryStore fresh;
+        for (auto& e : entries) e = fresh.put(store.get(e));
+        store = std::move(fresh);
+    }
 };
 
 namespace {
@@ -30,7 +101,7 @@ void PutLength(std::string& out, std::size_t n)
     } while (n);
 }
 
-std::size_t GetLength(const std::string& in, std::size_t& at)
+std::size_t GetLength(std::string_view in, std::size_t& at)
 {
     std::size_t n = 0;
     for (int shift = 0; at < in.size(); shift += 7) {
@@ -66,7 +137,7 @@ std::string Encode(const Fields& fields)
     return out;
 }
 
-void Decode(const std::string& in, const Fields& fields)
+void Decode(std::string_view in, const Fields& fields)
 {
     std::size_t at = 0;
     for (const VarRef& f : fields) {
@@ -105,12 +176,7 @@ QueueBase::QueueBase(void* buffer, std::size_t size, const Fields& fields) : imp
 
 QueueBase::~QueueBase() { delete impl_; }
 
-std::size_t QueueBase::bytes() const
-{
-    std::size_t n = 0;
-    for (const auto& e : impl_->entries) n += e.size();
-    return n;
-}
+std::size_t QueueBase::bytes() const { return impl_->store.live(); }
 
 int QueueBase::count() const { return static_cast<int>(impl_->entries.size()); }
 
@@ -118,17 +184,17 @@ const Fields& QueueBase::peek(int n) const
 {
     static const Fields none;
     if (n < 1 || n > count()) return none;
-    Decode(impl_->entries[static_cast<std::size_t>(n - 1)], impl_->scratchFields);
+    Decode(impl_->at(n), impl_->scratchFields);
     return impl_->scratchFields;
 }
 
-void QueueAdd(QueueBase& q) { q.impl_->entries.push_back(Encode(q.fields_)); }
+void QueueAdd(QueueBase& q) { q.impl_->entries.push_back(q.impl_->store.put(Encode(q.fields_))); }
 
 void QueueAddAt(QueueBase& q, int pos)
 {
     auto& e = q.impl_->entries;
     pos = std::clamp(pos, 1, static_cast<int>(e.size()) + 1);
-    e.insert(e.begin() + (pos - 1), Encode(q.fields_));
+    e.insert(e.begin() + (pos - 1), q.impl_->store.put(Encode(q.fields_)));
     if (q.impl_->lastRead >= pos) ++q.impl_->lastRead;
 }
 
@@ -138,7 +204,7 @@ bool QueueGetAt(QueueBase& q, int n)
         SetLastError(ErrEntryNotFound);
         return false;
     }
-    Decode(q.impl_->entries[static_cast<std::size_t>(n - 1)], q.fields_);
+    Decode(q.impl_->at(n), q.fields_);
     q.impl_->lastRead = n;
     ClearLastError();
     return true;
@@ -151,8 +217,10 @@ void QueueDelete(QueueBase& q)
         SetLastError(ErrEntryNotFound);
         return;
     }
+    q.impl_->store.drop(q.impl_->entries[static_cast<std::size_t>(n - 1)]);
     q.impl_->entries.erase(q.impl_->entries.begin() + (n - 1));
     q.impl_->lastRead = 0;
+    q.impl_->compactIfWorthIt();
     ClearLastError();
 }
 
@@ -160,7 +228,8 @@ int QueueCount(const QueueBase& q) { return q.count(); }
 
 void QueueFree(QueueBase& q)
 {
-    std::vector<std::string>().swap(q.impl_->entries);
+    std::deque<std::uint64_t>().swap(q.impl_->entries);
+    q.impl_->store = EntryStore();
     q.impl_->lastRead = 0;
 }
 

@@ -29,6 +29,10 @@ struct OpenFileDialog {
 
 std::vector<OpenBox*> OpenMessageBoxes();       // oldest first
 std::vector<OpenFileDialog*> OpenFileDialogs();  // oldest first
+// The end of the session (SIGTERM, the session manager): every box and file dialog open now gets
+// the answer Escape would give, so the procedures waiting in them go on and take part in the
+// close-down. Returns how many there were.
+int DismissOpenDialogs();
 // The answer a message box gives to Escape or its close box.
 int EscapeAnswer(int buttons);
 // "desc|pattern|desc|pattern" -> Qt's "desc (pattern);;desc (pattern)".

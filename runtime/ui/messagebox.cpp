@@ -22,15 +22,17 @@ void EnsureApplication();
 
 namespace {
 
+// Never destroyed: a procedure still waiting in a box when the program ends is unwound after
+// RunMain returns, and its registration must find the list it was put on.
 std::list<std::unique_ptr<OpenBox>>& boxes()
 {
-    static std::list<std::unique_ptr<OpenBox>> b;
-    return b;
+    static auto* b = new std::list<std::unique_ptr<OpenBox>>;
+    return *b;
 }
 std::list<std::unique_ptr<OpenFileDialog>>& fileDialogs()
 {
-    static std::list<std::unique_ptr<OpenFileDialog>> d;
-    return d;
+    static auto* d = new std::list<std::unique_ptr<OpenFileDialog>>;
+    return *d;
 }
 
 // Removes an entry from its list when the waiting procedure goes on (or is unwound).
@@ -73,6 +75,31 @@ std::vector<OpenFileDialog*> OpenFileDialogs()
     for (auto& d : fileDialogs())
         if (!d->done) v.push_back(d.get());
     return v;
+}
+
+int DismissOpenDialogs()
+{
+    int n = 0;
+    for (OpenBox* b : OpenMessageBoxes()) {
+        ++n;
+        if (b->box) {
+            b->box->reject();  // finished: the escape answer (or the default) goes to the procedure
+        } else {
+            int escape = EscapeAnswer(b->buttons);
+            b->answer = escape ? escape : b->defaultButton;
+            sched::wake(b->context);
+        }
+    }
+    for (OpenFileDialog* d : OpenFileDialogs()) {
+        ++n;
+        if (d->dialog) {
+            d->dialog->reject();
+        } else {
+            d->done = true;
+            sched::wake(d->context);
+        }
+    }
+    return n;
 }
 
 int EscapeAnswer(int buttons)

@@ -1,13 +1,19 @@
 // Program and procedures: starting contexts, return points, the end of a procedure and of the program.
 #include "runtime/ui/scheduler.h"
+#include "runtime/ui/sound.h"
 #include "runtime/ui/termination.h"
+#include "runtime/ui/actions.h"
 #include "runtime/ui/ui.h"
 #include "runtime/ui/window.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QProxyStyle>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSessionManager>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +31,46 @@ void restoreCursor(sched::ContextState& st)
         st.busyCursor = false;
         QApplication::restoreOverrideCursor();
     }
+}
+
+// Dialog buttons carry words; the style's generic pictures beside them (a green arrow on OK, a red
+// cross on Cancel) say nothing the word does not and clash with the program's own icons.
+class ProgramStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+// F1 opens the user guide's contents from wherever the user is, as in every desktop program.
+class HelpKey : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_F1 && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+                && HasStandardAction("helpcontents")) {
+                PerformStandardAction("helpcontents", nullptr);
+                return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+
+// Message boxes, dialogs and help take the face and size the windows are designed in (MS Sans
+// Serif 8 points, through the same substitutes), so the program reads as one.
+void useTheWindowsFace()
+{
+    QFont face(QStringLiteral("MS Sans Serif"), 8);
+    face.setFamily(QFontInfo(face).family());
+    QApplication::setFont(face);
 }
 
 void endOfContext(int, sched::ContextState& st)
@@ -51,12 +97,14 @@ void EnsureApplication()
     if (!hooked) {
         hooked = true;
         InstallFontSubstitutes();
+        useTheWindowsFace();
+        QApplication::setStyle(new ProgramStyle(QApplication::style()->name()));
+        qApp->installEventFilter(new HelpKey(qApp));
         sched::setEndHook(&endOfContext);
         // The desktop session ending closes the frame the way its close box does: every
         // procedure is asked first.
-        QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager&) {
-            if (Window* f = AppFrame()) f->postUser(EventCloseWindow, 0);
-        });
+        QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
+                         [](QSessionManager&) { CloseDownForSessionEnd(); });
     }
 }
 
@@ -64,16 +112,20 @@ int RunMain(ProcedureFn main)
 {
     EnsureApplication();
     CloseFrameOnTermination();
-    int first = StartProcedure(std::move(main));
-    // The program ends when every procedure has ended (Main is the last).
-    QObject guard;
-    auto check = [first] {
-        if (sched::contexts().empty() || !sched::alive(first)) QCoreApplication::quit();
+    // The program ends when Main does, however it ends (a return, LeaveFrame, an error): its end
+    // queues the loop's end, so an idle program has no reason to wake up.
+    struct EndsTheLoop {
+        ~EndsTheLoop() { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection); }
     };
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &guard, check);
-    poll.start(50);
-    return QApplication::exec();
+    StartProcedure([main = std::move(main)] {
+        EndsTheLoop atTheEnd;
+        main();
+    });
+    int status = QApplication::exec();
+    // Procedures still waiting (in a message box, say) are unwound now, while everything their
+    // destructors reach still exists, not among the static objects at the process's end.
+    sched::killAll();
+    return status;
 }
 
 int StartProcedure(ProcedureFn procedure, int stack)
@@ -163,6 +215,37 @@ bool MouseCursorBusy()
 void Beep()
 {
     NoteBeep();
+    QApplication::beep();
+}
+
+namespace {
+PlayedSound g_lastSound;
+}
+
+PlayedSound LastSound() { return g_lastSound; }
+
+std::string SoundName(int sound)
+{
+    switch (sound) {
+    case SoundDefault: return "bell";
+    case SoundStop: return "dialog-error";
+    case SoundQuestion: return "dialog-question";
+    case SoundExclamation: return "dialog-warning";
+    case SoundInformation: return "dialog-information";
+    default: return {};
+    }
+}
+
+void Beep(int sound)
+{
+    NoteBeep();
+    g_lastSound = {sound, SoundName(sound)};
+    // The desktop's sound theme plays the named sound when its player is installed; otherwise
+    // (and for a code without a name) the display's bell rings. The arguments are fixed words.
+    static const QString player = QStandardPaths::findExecutable(QStringLiteral("canberra-gtk-play"));
+    if (!g_lastSound.name.empty() && !player.isEmpty() && QGuiApplication::platformName() != QLatin1String("offscreen")
+        && QProcess::startDetached(player, {QStringLiteral("--id=") + QString::fromStdString(g_lastSound.name)}))
+        return;
     QApplication::beep();
 }
 

@@ -3,6 +3,7 @@
 // asked and the frame's geometry is saved.
 #include "runtime/ui/termination.h"
 
+#include "runtime/ui/dialogs.h"
 #include "runtime/ui/window.h"
 
 #include <QCoreApplication>
@@ -38,14 +39,20 @@ void drain(int fd)
 void terminationRequested()
 {
     drain(pipeEnds[0]);
+    CloseDownForSessionEnd();
+}
+
+}  // namespace
+
+void CloseDownForSessionEnd()
+{
+    DismissOpenDialogs();
     Window* f = AppFrame();
     if (!f)
         QCoreApplication::quit();  // no frame yet: nothing to save, nobody to ask
     else if (!f->closed)
         f->postUser(EventCloseWindow, 0);
 }
-
-}  // namespace
 
 void CloseFrameOnTermination()
 {

@@ -6,5 +6,9 @@ namespace zrt {
 
 // Installs the handler once; from then on a SIGTERM reaches the event loop, which closes the frame.
 void CloseFrameOnTermination();
+// The end of the session, by SIGTERM or the session manager: the boxes and file dialogs open now
+// get their Escape answer (nobody is left to answer them, and a procedure waiting in one could
+// not take part in the close-down), then the frame closes as by its close box.
+void CloseDownForSessionEnd();
 
 }  // namespace zrt

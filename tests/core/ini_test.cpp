@@ -10,6 +10,7 @@
 #include <fstream>
 #include <poll.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -176,6 +177,43 @@ TEST_F(Ini, WritesThatWouldChangeTheFilesStructureAreRefused)
         EXPECT_EQ(GetIniValue(name, "Main", "Width", "d"), "d") << name;
     }
     EXPECT_FALSE(fs::exists(home_ + "/ZELMORAN.INI"));
+}
+
+// Files a save must not rewrite: one the user made read-only, and one too large to read whole.
+// Saving a window's place then changes nothing, not the bytes, not the file itself, not its mode.
+TEST_F(Ini, SavingAPlaceLeavesReadOnlyAndOversizedFilesWhole)
+{
+    struct Case { const char* what; std::string content; fs::perms mode; };
+    const std::string tail(16 * 1024 * 1024, 'x');
+    const Case cases[] = {
+        {"read-only", "[Main]\nXPosit=10\n", fs::perms::owner_read | fs::perms::group_read},
+        {"read-only for everyone", "[Defaults]\nVersion=1\n", fs::perms::owner_read},
+        {"over 16 MiB", "[Main]\nXPosit=10\n; " + tail + "\n", fs::perms::owner_read | fs::perms::owner_write},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(c.content);
+        fs::permissions(path(), c.mode);
+        struct stat before{};
+        ASSERT_EQ(::stat(path().c_str(), &before), 0);
+
+        for (const char* key : {"Maximize", "XPosit", "YPosit", "Width", "Height"})
+            PutIniValue("ZELMORAN.INI", "Main", key, "120");
+
+        struct stat after{};
+        ASSERT_EQ(::stat(path().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_TRUE(readFile() == c.content) << "the file's bytes changed";
+        for (const auto& e : fs::directory_iterator(home_ + "/zelmoran"))
+            EXPECT_TRUE(e.path().filename() == "ZELMORAN.INI" || e.path().filename() == "ZELMORAN.INI.lock") << e.path();
+        fs::permissions(path(), fs::perms::owner_all);
+    }
+    // Made writable again, a small file takes the write.
+    writeFile("[Main]\nXPosit=10\n");
+    PutIniValue("ZELMORAN.INI", "Main", "XPosit", "7");
+    EXPECT_EQ(readFile(), "[Main]\nXPosit=7\n");
 }
 
 // Text edits, without files: where a new entry goes and what stays.

@@ -62,6 +62,35 @@ TEST(Queue, AddInsertReadAndDeleteByPosition)
     EXPECT_EQ(QueueCount(q), 0);
 }
 
+// An entry inserted exactly where the last read was pushes the entry read down; QueueDelete still
+// takes that entry, not the new one (the browse inserts a row at its highlight, then drops the row
+// it read). Insertions after it leave it where it was.
+TEST(Queue, DeleteAfterAnInsertTakesTheEntryRead)
+{
+    struct Case { int read; int insertAt; const char* left; };
+    const Case cases[] = {
+        {2, 2, "Ann;New;Cal;"},  // at the very position read
+        {2, 1, "New;Ann;Cal;"},  // in front of it
+        {2, 3, "Ann;New;Cal;"},  // just behind it
+        {3, 3, "Ann;Bea;New;"},  // at the last entry read
+        {1, 1, "New;Bea;Cal;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("read " + std::to_string(c.read) + ", insert at " + std::to_string(c.insertAt));
+        RowQueue q;
+        q.add("Ann", 1);
+        q.add("Bea", 2);
+        q.add("Cal", 3);
+        ASSERT_TRUE(QueueGetAt(q, c.read));
+        const std::string read = q.buffer.name.str();
+        q.buffer.name = "New";
+        QueueAddAt(q, c.insertAt);
+        QueueDelete(q);
+        EXPECT_EQ(LastError(), 0);
+        EXPECT_EQ(q.names(), c.left) << read << " should have gone";
+    }
+}
+
 TEST(Queue, ReadingANonexistentEntryLeavesTheBufferAlone)
 {
     RowQueue q;
@@ -123,6 +152,26 @@ TEST(Queue, EveryFieldTypeComesBackAndMemoryFollowsTheContent)
     EXPECT_EQ(q.buffer.b, 998 % 256);
     EXPECT_EQ(q.buffer.d.text(), "249.50");
     EXPECT_EQ(q.buffer.r, 499.0);
+}
+
+TEST(Queue, EntriesSurviveLongChurnOfDeletesAndInsertsWithoutGrowing)
+{
+    // A browse scrolling for a long time deletes at one end and adds at the other; the deleted
+    // entries' room is given back, and every entry still reads back exactly.
+    RowQueue q;
+    for (int i = 0; i < 20; ++i) q.add(("row" + std::to_string(i)).c_str(), i);
+    for (int i = 20; i < 200000; ++i) {
+        ASSERT_TRUE(QueueGetAt(q, 1));
+        QueueDelete(q);
+        q.add(("row" + std::to_string(i)).c_str(), i);
+    }
+    ASSERT_EQ(QueueCount(q), 20);
+    for (int n = 1; n <= 20; ++n) {
+        ASSERT_TRUE(QueueGetAt(q, n));
+        EXPECT_EQ(q.buffer.id, 199979 + n);
+        EXPECT_EQ(q.buffer.name.str(), "row" + std::to_string(199979 + n));
+    }
+    EXPECT_LT(q.bytes(), 20u * 60u);
 }
 
 }  // namespace

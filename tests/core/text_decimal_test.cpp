@@ -24,6 +24,32 @@ TEST(FixedText, AssignmentCutsToTheFieldWithoutSplittingACharacter)
     EXPECT_EQ(accented.view(), "é");
 }
 
+// Cut at every width across a 3- or 4-byte character: the field ends on a whole character and is
+// blank padded, whatever the width (a euro sign, CJK, an emoji, one after another).
+TEST(FixedText, CutsNeverEndInsideAThreeOrFourByteCharacter)
+{
+    struct Case { const char* text; std::size_t width; const char* kept; };
+    const Case cases[] = {
+        {"a€", 1, "a"},     {"a€", 2, "a"},     {"a€", 3, "a"},     {"a€", 4, "a€"},
+        {"中文", 2, ""},     {"中文", 3, "中"},    {"中文", 5, "中"},    {"中文", 6, "中文"},
+        {"x😀", 2, "x"},    {"x😀", 4, "x"},    {"x😀", 5, "x😀"},
+        {"😀😀", 7, "😀"},   {"€中😀", 8, "€中"},  {"€中😀", 9, "€中"},   {"€中😀", 10, "€中😀"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width) + " bytes");
+        EXPECT_EQ(Utf8FitLength(c.text, c.width), std::string_view(c.kept).size());
+    }
+    // The same through the fixed texts the records hold.
+    FixedString<5> five = "ab😀";
+    EXPECT_EQ(five.raw(), "ab   ");
+    FixedString<6> six = "ab😀";
+    EXPECT_EQ(six.raw(), "ab😀");
+    CString<4> c = "€€";  // three bytes of content and the NUL
+    EXPECT_EQ(c.view(), "€");
+    CString<3> tooShort = "中";
+    EXPECT_EQ(tooShort.view(), "");
+}
+
 TEST(FixedText, ComparisonAndConcatenationIgnoreTrailingBlanks)
 {
     FixedString<10> first = "Ann";

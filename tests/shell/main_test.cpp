@@ -5,6 +5,7 @@
 #include "runtime/robot/robot.h"
 #include "runtime/ui/dialogs.h"
 #include "runtime/ui/help_window.h"
+#include "runtime/ui/print_setup.h"
 #include "runtime/ui/window.h"
 #include "program/globals.h"
 #include "shell/procedures.h"
@@ -18,7 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPrintDialog>
+#include <QDialog>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -233,12 +234,7 @@ TEST_F(MainFrame, EveryMenuItemShowsItsTextAndMessage)
 // The standard items of the File and Help menus open what they name, and no procedure runs.
 TEST_F(MainFrame, StandardItemsOpenPrinterSetupAndTheUserGuide)
 {
-    auto printDialog = [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QPrintDialog*>(w); d && d->isVisible())
-                return d;
-        return static_cast<QPrintDialog*>(nullptr);
-    };
+    auto printDialog = [] { return PrinterSetupDialog(); };
     int ctx = startMain();
     frame_.menu(-3);
     robot_.waitFor([&] { return printDialog() != nullptr; }, "the printer dialog");
