@@ -7,6 +7,7 @@
 //
 //   bench_files_bench [--benchmark_filter=...]   data is generated once under ./bench-data/
 #include "data/data_files.h"
+#include "runtime/core/context.h"
 #include "runtime/files/sqlite_driver.h"
 
 #include <benchmark/benchmark.h>
@@ -129,6 +130,20 @@ Spot SpotOf(int id)
     return {zrt::KeyPosition(PEO_NAMEKEY), PEO.LASTNAME.str(), PEO.FIRSTNAME.str(), id};
 }
 
+// Takes one row of the raw query as the file API takes a record: every column copied out.
+void TakeRawRow(sqlite3_stmt* q)
+{
+    static std::string texts[4];
+    benchmark::DoNotOptimize(sqlite3_column_int64(q, 0));
+    benchmark::DoNotOptimize(sqlite3_column_int64(q, 1));
+    for (int c = 2; c <= 5; ++c) {
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(q, c));
+        texts[c - 2].assign(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(q, c)));
+    }
+    benchmark::DoNotOptimize(sqlite3_column_int64(q, 6));
+    benchmark::DoNotOptimize(texts);
+}
+
 double RawPage(const Spot& s, bool forward, int iterations)
 {
     sqlite3_stmt* q = Prepare(forward ? kRawForward : kRawBackward);
@@ -140,7 +155,8 @@ double RawPage(const Spot& s, bool forward, int iterations)
         sqlite3_bind_int(q, 4, kPage);
         int rows = 0;
         while (sqlite3_step(q) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_text(q, 2));
+            // Every column, as the file API takes the whole record into the buffer.
+            TakeRawRow(q);
             ++rows;
         }
         sqlite3_reset(q);
@@ -150,15 +166,21 @@ double RawPage(const Spot& s, bool forward, int iterations)
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// The benchmark acts as the program's event loop: each iteration is the work of one event, and
+// the context "waits again" after it, which ends the read transaction held for that work.
+void EndOfEvent() { zrt::BeforeContextWaits(); }
+
 void ApiPage(const Spot& s, bool forward)
 {
     zrt::SendToDriver(PEOPLE, "QUICKSCAN=on");
+    zrt::ExpectReads(PEOPLE, kPage);  // a fill of one page, as the browse's engine says
     zrt::ResetToPosition(PEO_NAMEKEY, s.position);
     for (int r = 0; r < kPage; ++r) {
         forward ? zrt::NextRecord(PEOPLE) : zrt::PreviousRecord(PEOPLE);
         benchmark::DoNotOptimize(PEO.LASTNAME.data[0]);
     }
     zrt::SendToDriver(PEOPLE, "QUICKSCAN=off");
+    EndOfEvent();
 }
 
 void ReportRatio(benchmark::State& state, double apiSeconds, double rawSeconds)
@@ -189,6 +211,7 @@ void BM_PageRowByRow(benchmark::State& state)
     for (auto _ : state) {
         zrt::ResetToPosition(PEO_NAMEKEY, s.position);
         for (int r = 0; r < kPage; ++r) zrt::NextRecord(PEOPLE);
+        EndOfEvent();
     }
     double api = std::chrono::duration<double>(Clock::now() - t0).count();
     ReportRatio(state, api, RawPage(s, true, static_cast<int>(state.iterations())));
@@ -223,6 +246,7 @@ void BM_Locate(benchmark::State& state)
         zrt::SetKeyValue(PEO_NAMEKEY);
         zrt::NextRecord(PEOPLE);
         benchmark::DoNotOptimize(PEO.ROLSYSID.bytes[0]);
+        EndOfEvent();
     }
     double api = std::chrono::duration<double>(Clock::now() - t0).count();
     sqlite3_stmt* q = Prepare("SELECT record_id, ROLSYSID, LASTNAME, FIRSTNAME, COMPANY, POSITION, PBKSYSID FROM PEOPLE "
@@ -252,6 +276,7 @@ void BM_UpdateWithChangeDetection(benchmark::State& state)
         PeoRecord snapshot = PEO;
         PEO.POSITION = "Position " + std::to_string(++k);
         if (UpdatePeopleRecord(&snapshot, sizeof snapshot) != 0) state.SkipWithError("update refused");
+        EndOfEvent();
     }
     double api = std::chrono::duration<double>(Clock::now() - t0).count();
     sqlite3_stmt* get = Prepare("SELECT ROLSYSID, LASTNAME, FIRSTNAME, COMPANY, POSITION, PBKSYSID FROM PEOPLE WHERE record_id = ?1");
@@ -287,6 +312,12 @@ BENCHMARK(BM_UpdateWithChangeDetection)->Arg(1000)->Arg(100000)->Arg(1000000)->A
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // One execution context whose waits end its event's work (EndOfEvent), as under the scheduler;
+    // "--no-event-reads" measures every read as its own transaction instead.
+    bool eventReads = true;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--no-event-reads") eventReads = false;
+    if (eventReads) zrt::InstallContextHooks({[] { return 1; }, nullptr, nullptr, true});
     benchmark::RunSpecifiedBenchmarks();
     if (g_data.raw) {
         // How SQLite plans the raw row-value query on the equal-key run: it seeks on the two

@@ -68,7 +68,16 @@ public:
     virtual Status rollback() = 0;
 
     virtual void setLockWait(std::chrono::milliseconds wait) = 0;
+
+    // Reads outside a transaction may share one read transaction for the work of one event (when
+    // WaitsEndEventWork()); this ends it, before the context waits again.
+    virtual void endHeldReads() = 0;
 };
+
+// The driver calls this between two tries of a step that met another station's lock. The file
+// API lets the event loop and the other contexts run, keeps them out of the operation in progress
+// and puts the operation's files back as they were before the wait.
+void WaitForLock();
 
 // The driver the process uses for keyed files.
 KeyedDriver& Keyed();

@@ -1,5 +1,24 @@
 // The file API over the drivers: record buffers, positions, the current record, sequential
 // reading state, LastError, and keeping execution contexts out of each other's transactions.
+//
+// Contract (held by assert()s in debug builds):
+// - The current record (FileState::current) is set by a successful read (NextRecord,
+//   PreviousRecord, RegetByPosition) and by a successful AddRecord; it is cleared by FileOpen,
+//   CloseFile, ForgetPosition, a successful DeleteCurrent, a refused AddRecord and a failed
+//   RegetByPosition. PutRecord leaves it as it is, also when it fails.
+// - The read-ahead batch (FileState::ahead) is filled only by a keyed read while QUICKSCAN is on,
+//   in that read's direction, sized to the reads still expected (ExpectReads), and served only to
+//   reads in that direction. It is dropped by every write, repositioning, transaction start or
+//   rollback, "QUICKSCAN=off", and by every wait inside a file operation (others ran meanwhile).
+// - The transaction owner (g_transactionOwner) is set by BeginTransaction before the driver can
+//   wait for anything, and cleared when the begin fails, the commit succeeds, on rollback, or when
+//   its context has ended without either (its transaction is then rolled back).
+// - The step owner (g_stepOwner) is the context inside a file operation; it is set when the
+//   operation has its turn and cleared when it returns. While a transaction or a step is owned,
+//   every other context's file operation waits (class Operation) before it touches any state.
+// - A wait (for the turn, or for another station's lock) lets the event loop and other contexts
+//   run, so windows stay painted; the waiting operation's files (position, current record, buffer
+//   and memo) are kept across it and put back afterwards, whatever the others did to them.
 #include "runtime/files/files.h"
 
 #include "runtime/core/context.h"
@@ -7,6 +26,7 @@
 #include "runtime/files/text_driver.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <deque>
 #include <memory>
@@ -30,6 +50,7 @@ struct FileState {
     bool quickScan = false;
     std::deque<StoredRecord> ahead;       // records fetched ahead in `aheadDir` while quick scanning
     Direction aheadDir = Direction::Forward;
+    int expected = 0;                     // reads the next fill is expected to make (0: unknown)
     std::unique_ptr<text::Reader> reader;
     std::vector<std::vector<int>> components;  // per key: the indexes of its fields, once worked out
 };
@@ -41,17 +62,128 @@ std::unordered_map<const File*, FileState>& States()
 }
 FileState& StateOf(const File& f) { return States()[&f]; }
 
+// The contract above, as far as one file's state shows it.
+[[maybe_unused]] bool Consistent(const FileState& st)
+{
+    // A batch continues from the position of the record last read: quick scanning, from a bound.
+    return st.ahead.empty() || (st.quickScan && st.bound);
+}
+
 int g_transactionOwner = -1;  // the execution context whose transaction is open, -1 none
 std::vector<const File*> g_transactionFiles;
 std::chrono::milliseconds g_lockWait{10000};
+int g_stepOwner = -1;          // the context inside a file operation, -1 none
+int g_stepDepth = 0;
+std::vector<File*> g_stepFiles;  // the files that operation works on
 
-// A context waits here while another context's transaction is open on our one connection; it
-// yields, so every other window (and that transaction's own message box) keeps running.
-void WaitForTurn()
+void DropAllAhead()
 {
-    while (g_transactionOwner >= 0 && g_transactionOwner != CurrentContextId())
-        YieldWhileWaiting();
+    for (auto& [file, st] : States()) st.ahead.clear();
 }
+
+// What a waiting operation keeps of its files: the others may move them meanwhile.
+class KeptAcrossWait {
+public:
+    explicit KeptAcrossWait(const std::vector<File*>& files)
+    {
+        for (File* f : files) {
+            if (!f || !f->buffer) continue;
+            auto& st = StateOf(*f);
+            const auto* b = static_cast<const unsigned char*>(f->buffer);
+            kept_.push_back({f, std::vector<unsigned char>(b, b + f->recordSize),
+                             f->memo ? std::vector<char>(f->memo, f->memo + f->memoSize) : std::vector<char>(),
+                             st.current, st.key, st.bound});
+        }
+    }
+    ~KeptAcrossWait()
+    {
+        for (auto& k : kept_) {
+            auto& st = StateOf(*k.file);
+            std::memcpy(k.file->buffer, k.buffer.data(), k.buffer.size());
+            if (k.file->memo) std::memcpy(k.file->memo, k.memo.data(), k.memo.size());
+            if (!st.open) continue;  // closed meanwhile by nobody (they waited): keep it closed
+            st.current = k.current;
+            st.key = k.key;
+            st.bound = std::move(k.bound);
+        }
+        // What others did meanwhile may have changed the stored records: fetch afresh.
+        DropAllAhead();
+    }
+    KeptAcrossWait(const KeptAcrossWait&) = delete;
+    KeptAcrossWait& operator=(const KeptAcrossWait&) = delete;
+
+private:
+    struct Kept {
+        File* file;
+        std::vector<unsigned char> buffer;
+        std::vector<char> memo;
+        std::optional<std::int64_t> current;
+        int key;
+        std::optional<Bound> bound;
+    };
+    std::vector<Kept> kept_;
+};
+
+bool OthersHoldTheTurn(int me)
+{
+    return (g_transactionOwner >= 0 && g_transactionOwner != me) || (g_stepOwner >= 0 && g_stepOwner != me);
+}
+
+// A transaction whose context ended without commit or rollback would keep everyone waiting.
+void AbandonOrphanTransaction()
+{
+    if (g_transactionOwner < 0 || ContextAlive(g_transactionOwner)) return;
+    Keyed().rollback();
+    g_transactionOwner = -1;
+    g_transactionFiles.clear();
+    DropAllAhead();
+}
+
+// One file operation of the running context: waits while another context has a transaction open
+// or is inside an operation (its step may be waiting for a lock), then holds the turn until it
+// returns. The wait yields, so every window (and that transaction's own message box) keeps
+// running; the files named keep their state across it.
+class Operation {
+public:
+    explicit Operation(std::vector<File*> files)
+    {
+        const int me = CurrentContextId();
+        if (g_stepOwner == me && g_stepDepth > 0) {  // an operation made inside another one
+            ++g_stepDepth;
+            return;
+        }
+        AbandonOrphanTransaction();
+        if (OthersHoldTheTurn(me)) {
+            KeptAcrossWait keep(files);
+            while (OthersHoldTheTurn(me)) {
+                YieldWhileWaiting();
+                AbandonOrphanTransaction();
+            }
+        }
+        assert(g_stepOwner < 0 && g_stepDepth == 0);
+        g_stepOwner = me;
+        g_stepDepth = 1;
+        g_stepFiles = std::move(files);
+    }
+    explicit Operation(File& f) : Operation(std::vector<File*>{&f}) {}
+    ~Operation()
+    {
+        assert(g_stepOwner == CurrentContextId() && g_stepDepth > 0);
+        for ([[maybe_unused]] File* f : g_stepFiles) assert(Consistent(StateOf(*f)));
+        if (--g_stepDepth == 0) {
+            g_stepOwner = -1;
+            g_stepFiles.clear();
+        }
+    }
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
+};
+
+// Work held for the current event ends when the context waits again.
+void EndEventWork() { Keyed().endHeldReads(); }
+struct InstallBeforeWait {
+    InstallBeforeWait() { SetBeforeWaitHook(&EndEventWork); }
+} g_installBeforeWait;
 
 void Report(const Status& st)
 {
@@ -222,6 +354,7 @@ bool RequireOpen(const File& f, FileState& st)
 
 void Take(File& f, FileState& st, const StoredRecord& r)
 {
+    assert(st.ahead.empty() || st.quickScan);
     BufferFromRow(f, r.row);
     st.current = r.id;
     st.bound = Bound{KeyValues(f, st.key, r.row), r.id, false};
@@ -229,7 +362,7 @@ void Take(File& f, FileState& st, const StoredRecord& r)
 
 void ReadNext(File& f, Direction dir)
 {
-    WaitForTurn();
+    Operation op(f);
     auto& st = StateOf(f);
     if (!RequireOpen(f, st)) return;
     if (f.driver == DriverKind::Text) {
@@ -242,6 +375,8 @@ void ReadNext(File& f, Direction dir)
         ClearLastError();
         return;
     }
+    const int expected = st.expected;  // this read included
+    if (st.expected > 0) --st.expected;
     if (st.quickScan && !st.ahead.empty() && st.aheadDir == dir) {
         StoredRecord r = std::move(st.ahead.front());
         st.ahead.pop_front();
@@ -250,8 +385,10 @@ void ReadNext(File& f, Direction dir)
         return;
     }
     st.ahead.clear();
+    // A fill that said how many reads it makes gets just that many; otherwise a full batch.
+    int batch = !st.quickScan ? 1 : expected > 0 ? std::min(expected, kQuickScanBatch) : kQuickScanBatch;
     std::vector<StoredRecord> got;
-    Status s = Keyed().read(f, st.key, dir, st.bound, st.quickScan ? kQuickScanBatch : 1, got);
+    Status s = Keyed().read(f, st.key, dir, st.bound, batch, got);
     if (!s.ok()) return Report(s);
     if (got.empty()) return SetLastError(ErrRecordNotFound);
     Take(f, st, got.front());
@@ -259,6 +396,7 @@ void ReadNext(File& f, Direction dir)
         st.ahead.assign(std::make_move_iterator(got.begin() + 1), std::make_move_iterator(got.end()));
         st.aheadDir = dir;
     }
+    assert(Consistent(st));
     ClearLastError();
 }
 
@@ -272,10 +410,16 @@ void Reposition(File& f, int key, std::optional<Bound> bound)
 
 }  // namespace
 
+void driver::WaitForLock()
+{
+    KeptAcrossWait keep(g_stepOwner == CurrentContextId() ? g_stepFiles : std::vector<File*>{});
+    YieldWhileWaiting();
+}
+
 // ---- Opening and closing --------------------------------------------------------------------
 void FileOpen(File& f, int access)
 {
-    WaitForTurn();
+    Operation op(f);
     auto& st = StateOf(f);
     if (f.driver == DriverKind::Text) {
         if (st.reader && st.reader->isOpen()) return SetLastError(ErrAlreadyOpen);
@@ -299,21 +443,21 @@ void FileOpen(File& f, int access)
 
 void FileCreate(File& f)
 {
-    WaitForTurn();
+    Operation op(f);
     if (f.driver == DriverKind::Text) return SetLastError(ErrAccessDenied);
     Report(Keyed().create(f));
 }
 
 void FileBuildKeys(File& f)
 {
-    WaitForTurn();
+    Operation op(f);
     if (f.driver == DriverKind::Text) return ClearLastError();
     Report(Keyed().buildKeys(f));
 }
 
 void CloseFile(File& f)
 {
-    WaitForTurn();
+    Operation op(f);
     auto& st = StateOf(f);
     if (f.driver == DriverKind::Text) {
         if (st.reader) st.reader->close();
@@ -331,7 +475,7 @@ void CloseFile(File& f)
 // ---- Order and position ---------------------------------------------------------------------
 void FileSet(File& f)
 {
-    WaitForTurn();
+    Operation op(f);
     auto& st = StateOf(f);
     if (!RequireOpen(f, st)) return;
     if (f.driver == DriverKind::Text)
@@ -343,7 +487,7 @@ void FileSet(File& f)
 
 void SetKeyOrder(const FileKey& key)
 {
-    WaitForTurn();
+    Operation op(*key.file);
     auto& st = StateOf(*key.file);
     if (!RequireOpen(*key.file, st)) return;
     Reposition(*key.file, key.index, std::nullopt);
@@ -352,7 +496,7 @@ void SetKeyOrder(const FileKey& key)
 
 void SetKeyValue(const FileKey& key)
 {
-    WaitForTurn();
+    Operation op(*key.file);
     File& f = *key.file;
     auto& st = StateOf(f);
     if (!RequireOpen(f, st)) return;
@@ -364,7 +508,7 @@ void SetKeyValue(const FileKey& key)
 
 void ResetToPosition(const FileKey& key, std::string_view position)
 {
-    WaitForTurn();
+    Operation op(*key.file);
     File& f = *key.file;
     auto& st = StateOf(f);
     if (!RequireOpen(f, st)) return;
@@ -388,7 +532,7 @@ std::string KeyPosition(const FileKey& key)
 
 void RegetByPosition(const FileKey& key, std::string_view position)
 {
-    WaitForTurn();
+    Operation op(*key.file);
     File& f = *key.file;
     auto& st = StateOf(f);
     if (!RequireOpen(f, st)) return;
@@ -418,7 +562,7 @@ void ForgetPosition(File& f)
 // ---- Writes ---------------------------------------------------------------------------------
 void AddRecord(File& f)
 {
-    WaitForTurn();
+    Operation op(f);
     auto& st = StateOf(f);
     if (!RequireOpen(f, st)) return;
     st.ahead.clear();
@@ -435,7 +579,7 @@ void AddRecord(File& f)
 
 void PutRecord(File& f)
 {
-    WaitForTurn();
+    Operation op(f);
     auto& st = StateOf(f);
     if (!RequireOpen(f, st)) return;
     if (!st.current) return SetLastError(ErrRecordNotFound);
@@ -445,7 +589,7 @@ void PutRecord(File& f)
 
 void DeleteCurrent(File& f)
 {
-    WaitForTurn();
+    Operation op(f);
     auto& st = StateOf(f);
     if (!RequireOpen(f, st)) return;
     if (!st.current) return SetLastError(ErrRecordNotFound);
@@ -469,7 +613,7 @@ bool Duplicates(File& f, int key)
 
 bool DuplicateKey(File& f)
 {
-    WaitForTurn();
+    Operation op(f);
     if (!RequireOpen(f, StateOf(f))) return false;
     for (int k = 0; k < static_cast<int>(f.keys.size()); ++k) {
         bool duplicate = Duplicates(f, k);
@@ -482,7 +626,7 @@ bool DuplicateKey(File& f)
 
 bool DuplicateKey(const FileKey& key)
 {
-    WaitForTurn();
+    Operation op(*key.file);
     if (!RequireOpen(*key.file, StateOf(*key.file))) return false;
     ClearLastError();
     return Duplicates(*key.file, key.index);
@@ -500,7 +644,7 @@ void ClearValue(File& f)
 // ---- Information and hints ------------------------------------------------------------------
 int RecordCount(File& f)
 {
-    WaitForTurn();
+    Operation op(f);
     auto& st = StateOf(f);
     if (!RequireOpen(f, st)) return 0;
     if (f.driver == DriverKind::Text) return 0;
@@ -519,6 +663,7 @@ long long FileBytes(File& f)
 
 std::string SendToDriver(File& f, std::string_view command)
 {
+    Operation op(f);
     auto& st = StateOf(f);
     std::string c = Upper(TrimRight(command));
     ClearLastError();
@@ -529,15 +674,57 @@ std::string SendToDriver(File& f, std::string_view command)
     if (c == "QUICKSCAN=OFF") {
         st.quickScan = false;
         st.ahead.clear();
+        st.expected = 0;
         return "QUICKSCAN=off";
     }
     return {};
 }
 
+void ExpectReads(File& f, int count)
+{
+    Operation op(f);
+    StateOf(f).expected = std::max(count, 0);
+    ClearLastError();
+}
+
+// ---- Key ends ----------------------------------------------------------------------------------
+namespace {
+// The declared field that starts at `field` within the record buffer, or none.
+const FieldDecl* FieldAt(const File& f, const void* field)
+{
+    auto* p = static_cast<const unsigned char*>(field);
+    for (const auto& fd : f.fields)
+        if (p == Bytes(f) + fd.offset) return &fd;
+    return nullptr;
+}
+
+void SetFieldToEnd(File& f, const void* field, bool highest)
+{
+    const FieldDecl* fd = FieldAt(f, field);
+    if (!fd) return SetDriverError("no field of " + f.label + " starts there", "0");
+    unsigned char* p = Bytes(f) + fd->offset;
+    switch (fd->type) {
+    case FieldType::Text:
+        // Blank is stored as the empty text, below every other. Bytes 0xFF never occur in UTF-8
+        // and the key collation folds ASCII letters only, so a field full of them compares above
+        // every text the field can hold, "Zz" and "Ångström" alike.
+        std::memset(p, highest ? 0xFF : ' ', fd->size);
+        break;
+    case FieldType::Byte: WriteInt(p, fd->type, highest ? 0xFF : 0); break;
+    case FieldType::Short: WriteInt(p, fd->type, highest ? INT16_MAX : INT16_MIN); break;
+    case FieldType::Long: WriteInt(p, fd->type, highest ? INT32_MAX : INT32_MIN); break;
+    }
+    ClearLastError();
+}
+}  // namespace
+
+void SetFieldToKeyLowest(File& f, const void* field) { SetFieldToEnd(f, field, false); }
+void SetFieldToKeyHighest(File& f, const void* field) { SetFieldToEnd(f, field, true); }
+
 // ---- Transactions ---------------------------------------------------------------------------
 void BeginTransaction(int waitSeconds, std::initializer_list<File*> files)
 {
-    WaitForTurn();
+    Operation op{std::vector<File*>(files)};
     if (g_transactionOwner >= 0) return SetDriverError("a transaction is already active", "0");
     std::vector<const File*> list;
     for (File* f : files) {
@@ -545,20 +732,26 @@ void BeginTransaction(int waitSeconds, std::initializer_list<File*> files)
         list.push_back(f);
     }
     // Records fetched ahead were read outside the transaction: forget them.
-    for (auto& [file, st] : States()) st.ahead.clear();
+    DropAllAhead();
     auto wait = waitSeconds > 0 ? std::chrono::milliseconds(waitSeconds * 1000) : g_lockWait;
+    // Ours before the driver can wait for a lock: from here on no other context's operation runs
+    // until the transaction ends, so none of their writes can land in it or be rolled back with it.
+    assert(g_transactionOwner < 0);
+    g_transactionOwner = CurrentContextId();
+    g_transactionFiles = list;
     Status s = Keyed().begin(list, std::min(wait, g_lockWait));
-    if (s.ok()) {
-        g_transactionOwner = CurrentContextId();
-        g_transactionFiles = list;
+    if (!s.ok()) {
+        g_transactionOwner = -1;
+        g_transactionFiles.clear();
     }
     Report(s);
 }
 
 void CommitTransaction()
 {
-    WaitForTurn();
+    Operation op(std::vector<File*>{});
     if (g_transactionOwner < 0) return SetDriverError("no transaction is active", "0");
+    assert(g_transactionOwner == CurrentContextId());
     Status s = Keyed().commit();
     if (s.ok()) {
         g_transactionOwner = -1;
@@ -569,12 +762,13 @@ void CommitTransaction()
 
 void RollbackTransaction()
 {
-    WaitForTurn();
+    Operation op(std::vector<File*>{});
     if (g_transactionOwner < 0) return SetDriverError("no transaction is active", "0");
+    assert(g_transactionOwner == CurrentContextId());
     Status s = Keyed().rollback();
     g_transactionOwner = -1;
     g_transactionFiles.clear();
-    for (auto& [file, st] : States()) st.ahead.clear();
+    DropAllAhead();
     Report(s);
 }
 

@@ -136,11 +136,30 @@ int RecordCount(File& file);
 long long FileBytes(File& file);
 // "QUICKSCAN=on" / "QUICKSCAN=off": reads in one direction are fetched in batches while on.
 std::string SendToDriver(File& file, std::string_view command);
+// The next `count` reads of the file belong to one fill (a page of a browse): while QUICKSCAN is
+// on, a batch fetches just what the fill still needs (at most 32) instead of a full batch.
+// Repositioning keeps the hint; "QUICKSCAN=off" and each read made use it up.
+void ExpectReads(File& file, int count);
+
+// ---- Key ends -------------------------------------------------------------------------------
+// Set one field of the record buffer (given by its address, e.g. &TEL.LOCATION) to the lowest or
+// highest value any record can hold in a key order: what SetKeyValue needs to stand before the
+// first or after the last record sharing the other key components. Lowest: a blank text, the
+// smallest number. Highest: a text that sorts after every stored one under the key's
+// case-insensitive collation, non-ASCII names included (it is no text to show), the largest
+// number (a backward read from it starts below it, so a record holding exactly the largest number
+// is found only forward). LastError 90 when no declared field starts at that address.
+void SetFieldToKeyLowest(File& file, const void* field);
+void SetFieldToKeyHighest(File& file, const void* field);
 
 // ---- Transactions ---------------------------------------------------------------------------
 // One transaction over the given files, atomic across them. waitSeconds bounds the wait for
-// other stations' locks (0: the runtime's default). While one execution context has a transaction
-// open, the file operations of the other contexts wait for it to end.
+// other stations' locks (0: the runtime's default), at the begin and at the commit or rollback.
+// While one execution context has a transaction open, or is inside any file operation that waits
+// for another station's lock, the file operations of the other contexts wait for it to end; a
+// waiting operation finds its files (position, current record, buffer) as it left them.
+// A station whose data folder's .zelmoran-main.db cannot be used refuses a transaction over more
+// than one file (error 90 naming the file and the reason): its commit could not be all or nothing.
 void BeginTransaction(int waitSeconds, std::initializer_list<File*> files);
 void CommitTransaction();
 void RollbackTransaction();

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
@@ -33,6 +34,52 @@ constexpr const char* kNewSchema = "zelmo_new";
 // SQLite commits each file on its own, and a process that dies between two of them leaves one
 // file changed and the other not. It lies in the data folder, so the journal stays with the files.
 constexpr const char* kMainFile = ".zelmoran-main.db";
+// The longest a read transaction held for one event's work keeps other stations' commits waiting.
+constexpr std::chrono::milliseconds kLongestHeldRead{50};
+
+// Creates the main database file when missing, readable and writable by the owner's group
+// whatever the umask (it is empty and every station sharing the folder must open it), others as
+// the umask allows. Returns why it cannot be used, or nothing.
+std::string PrepareMainFile()
+{
+    int fd = ::open(kMainFile, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, (0666 & ~mask) | 0660);
+        ::close(fd);
+        return {};
+    }
+    if (errno != EEXIST) return std::strerror(errno);
+    struct stat sb {};
+    if (::stat(kMainFile, &sb) != 0) return std::strerror(errno);
+    if (!S_ISREG(sb.st_mode)) return "not a plain file";
+    if (::access(kMainFile, R_OK) != 0) return std::strerror(errno);
+    return {};
+}
+
+// Is the file shorter than its own header says? Then records are lost, which no rebuild of the
+// keys repairs. A hot journal beside it means a commit was interrupted: SQLite puts that right.
+bool Truncated(const std::string& path, const struct stat& sb)
+{
+    if (::access((path + "-journal").c_str(), F_OK) == 0) return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char h[100];
+    ssize_t n = ::read(fd, h, sizeof h);
+    ::close(fd);
+    if (n != static_cast<ssize_t>(sizeof h) || std::memcmp(h, "SQLite format 3", 16) != 0) return false;
+    auto be32 = [&](int at) {
+        return (std::uint32_t(h[at]) << 24) | (std::uint32_t(h[at + 1]) << 16) | (std::uint32_t(h[at + 2]) << 8) |
+               std::uint32_t(h[at + 3]);
+    };
+    std::uint32_t pageSize = (std::uint32_t(h[16]) << 8) | h[17];
+    if (pageSize == 1) pageSize = 65536;
+    std::uint32_t pages = be32(28);
+    // The page count in the header is valid only when written by the same change as the counter.
+    if (pages == 0 || be32(24) != be32(92)) return false;
+    return static_cast<std::uint64_t>(sb.st_size) < static_cast<std::uint64_t>(pages) * pageSize;
+}
 
 std::string CurrentFolder()
 {
@@ -142,6 +189,7 @@ public:
     Status commit() override;
     Status rollback() override;
     void setLockWait(std::chrono::milliseconds wait) override { lockWait_ = wait; }
+    void endHeldReads() override;
 
     std::vector<std::string> explainReads(const File& f);
 
@@ -152,6 +200,9 @@ private:
     };
 
     sqlite3* db();
+    // Before a read outside a transaction: joins the read transaction held for this event, or
+    // begins one when the reads of one event may share it.
+    void holdReads();
     Status fail(int rc);
     Status failWith(int rc, int codeForConstraint);
     // A cached statement, reset and unbound; nullptr with `st` set when it cannot be prepared.
@@ -184,6 +235,11 @@ private:
     std::map<ReadPlan, sqlite3_stmt*> reads_;  // each kind of sequential read, also in cache_
     std::chrono::milliseconds lockWait_{10000};
     bool inTransaction_ = false;
+    bool readHeld_ = false;           // a read transaction for the work of one event is open
+    Clock::time_point heldSince_{};
+    std::chrono::milliseconds transactionWait_{10000};  // the open transaction's own bound
+    bool atomicAcrossFiles_ = true;   // the main database is on disk (see db())
+    std::string mainProblem_;         // why it is not
     int lastPrepareRc_ = SQLITE_OK;
 };
 
@@ -196,14 +252,27 @@ sqlite3* SqliteDriver::db()
         reads_.clear();
         attached_.clear();
         inTransaction_ = false;
+        readHeld_ = false;
     }
     if (!db_) {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        // A folder we may not write to still reads; its commits are then atomic per file only.
-        for (const char* main : {kMainFile, ":memory:"}) {
-            if (sqlite3_open_v2(main, &db_, flags, nullptr) == SQLITE_OK) break;
+        mainProblem_ = PrepareMainFile();
+        if (mainProblem_.empty() && sqlite3_open_v2(kMainFile, &db_, flags, nullptr) == SQLITE_OK &&
+            sqlite3_exec(db_, "PRAGMA main.schema_version", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            atomicAcrossFiles_ = true;
+        } else {
+            if (mainProblem_.empty()) mainProblem_ = db_ ? sqlite3_errmsg(db_) : "cannot open it";
             sqlite3_close(db_);
             db_ = nullptr;
+            // Single files still read and write; a transaction over several is refused (begin()),
+            // since its commit could no longer be all or nothing.
+            atomicAcrossFiles_ = false;
+            std::fprintf(stderr, "zelmoran: %s in %s: %s; changes that span several files are refused\n", kMainFile,
+                         CurrentFolder().c_str(), mainProblem_.c_str());
+            if (sqlite3_open_v2(":memory:", &db_, flags, nullptr) != SQLITE_OK) {
+                sqlite3_close(db_);
+                db_ = nullptr;
+            }
         }
         if (!db_) return nullptr;
         pid_ = ::getpid();
@@ -213,6 +282,31 @@ sqlite3* SqliteDriver::db()
         sqlite3_extended_result_codes(db_, 1);
     }
     return db_;
+}
+
+void SqliteDriver::holdReads()
+{
+    if (inTransaction_ || !db_) return;
+    // A long piece of work without a wait (a report over every record) lets other stations'
+    // writers in now and then: they never wait for more than a short slice of it.
+    if (readHeld_ && Clock::now() - heldSince_ > kLongestHeldRead) endHeldReads();
+    if (readHeld_) return;
+    // Only a context's own work is bounded by its next wait; the main stack has no such bound.
+    if (!WaitsEndEventWork() || CurrentContextId() == 0) return;
+    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        readHeld_ = true;
+        heldSince_ = Clock::now();
+    }
+}
+
+void SqliteDriver::endHeldReads()
+{
+    if (!readHeld_) return;
+    readHeld_ = false;
+    if (!db_ || pid_ != ::getpid() || sqlite3_get_autocommit(db_)) return;
+    // Every cached statement is reset after use, so nothing is still reading.
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 Status SqliteDriver::fail(int rc)
@@ -250,7 +344,7 @@ sqlite3_stmt* SqliteDriver::prepare(const std::string& schema, const std::string
            Clock::now() < deadline) {
         sqlite3_finalize(s);
         s = nullptr;
-        YieldWhileWaiting();
+        WaitForLock();
     }
     lastPrepareRc_ = rc;
     if (rc != SQLITE_OK) {
@@ -270,7 +364,10 @@ int SqliteDriver::step(sqlite3_stmt* s, Clock::time_point deadline)
         if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED) return rc;
         if (Clock::now() >= deadline) return rc;
         sqlite3_reset(s);
-        YieldWhileWaiting();
+        // A read transaction held for this event must not keep its locks while it waits: another
+        // station committing files we read and this one would wait for us as we wait for it.
+        if (readHeld_) endHeldReads();
+        WaitForLock();
     }
 }
 
@@ -313,6 +410,7 @@ Status SqliteDriver::attach(const std::string& path, const std::string& schema)
 {
     // The main database belongs to the data folder: after a change of folder (with no file open)
     // the connection starts again there.
+    endHeldReads();  // attaching inside a transaction is refused
     if (db_ && attached_.empty() && !inTransaction_ && pid_ == ::getpid() && CurrentFolder() != folder_)
         closeConnection();
     if (!db()) return {ErrDriver, "cannot open an SQLite connection", "0"};
@@ -331,6 +429,7 @@ Status SqliteDriver::attach(const std::string& path, const std::string& schema)
 
 void SqliteDriver::detach(const std::string& schema)
 {
+    endHeldReads();
     finalizeSchema(schema);
     attached_.erase(schema);
     sqlite3_stmt* s = nullptr;
@@ -429,6 +528,7 @@ Status SqliteDriver::open(const File& f)
                                                  : Status{ErrDriver, std::strerror(errno), std::to_string(errno)};
     if (!S_ISREG(sb.st_mode)) return Status::error(ErrBadFile);
     if (::access(path.c_str(), R_OK | W_OK) != 0) return Status::error(ErrAccessDenied);
+    if (Truncated(path, sb)) return Status::error(ErrBadFile);  // the records are gone, not just the keys
     if (Status st = attach(path, f.label); !st.ok()) return st;
     Status st = checkDeclaration(f, f.label);
     if (st.ok()) st = checkKeys(f, f.label);
@@ -443,6 +543,7 @@ Status SqliteDriver::open(const File& f)
 
 Status SqliteDriver::create(const File& f)
 {
+    endHeldReads();
     std::string path = DiskName(f);
     if (::access(path.c_str(), F_OK) == 0) return {};  // never overwrite: the open that follows checks it
     std::string temp = "." + path + "." + std::to_string(::getpid()) + ".new";
@@ -502,6 +603,7 @@ Status SqliteDriver::create(const File& f)
 
 Status SqliteDriver::buildKeys(const File& f)
 {
+    endHeldReads();
     bool attachedHere = false;
     Status st = checkDeclaration(f, f.label);
     if (!st.ok()) {
@@ -616,6 +718,7 @@ Status SqliteDriver::read(const File& f, int key, Direction dir, const std::opti
                           std::vector<StoredRecord>& out)
 {
     out.clear();
+    holdReads();
     const bool inclusive = bound && bound->inclusive;
     ReadPlan plan{f.label, key, dir == Direction::Forward, inclusive, bound.has_value()};
     sqlite3_stmt* s = nullptr;
@@ -654,6 +757,7 @@ Status SqliteDriver::read(const File& f, int key, Direction dir, const std::opti
 Status SqliteDriver::readById(const File& f, std::int64_t id, std::optional<StoredRecord>& out)
 {
     out.reset();
+    holdReads();
     Status st;
     auto* s = prepare(f.label, "SELECT " + ColumnList(f) + " FROM " + Table(f) + " WHERE " + kIdColumn + " = ?1", st);
     if (!s) return st;
@@ -667,6 +771,7 @@ Status SqliteDriver::readById(const File& f, std::int64_t id, std::optional<Stor
 
 Status SqliteDriver::insert(const File& f, const Row& row, std::int64_t& id)
 {
+    endHeldReads();  // a write outside a transaction is committed at once, never with the reads
     std::string cols, marks;
     for (std::size_t i = 0; i < f.fields.size(); ++i) {
         cols += (i ? ", " : "") + Quote(f.fields[i].name);
@@ -689,6 +794,7 @@ Status SqliteDriver::insert(const File& f, const Row& row, std::int64_t& id)
 
 Status SqliteDriver::update(const File& f, std::int64_t id, const Row& row)
 {
+    endHeldReads();
     std::string sets;
     for (std::size_t i = 0; i < f.fields.size(); ++i)
         sets += (i ? ", " : "") + Quote(f.fields[i].name) + " = ?" + std::to_string(i + 1);
@@ -707,6 +813,7 @@ Status SqliteDriver::update(const File& f, std::int64_t id, const Row& row)
 
 Status SqliteDriver::remove(const File& f, std::int64_t id)
 {
+    endHeldReads();
     Status st;
     auto* s = prepare(f.label, "DELETE FROM " + Table(f) + " WHERE " + kIdColumn + " = ?1", st);
     if (!s) return st;
@@ -721,6 +828,7 @@ Status SqliteDriver::hasDuplicate(const File& f, int key, const Row& row, std::o
                                   bool& found)
 {
     found = false;
+    holdReads();
     const auto& comps = f.keys[static_cast<std::size_t>(key)].components;
     std::string where;
     for (std::size_t i = 0; i < comps.size(); ++i)
@@ -743,6 +851,7 @@ Status SqliteDriver::hasDuplicate(const File& f, int key, const Row& row, std::o
 
 Status SqliteDriver::count(const File& f, std::int64_t& n)
 {
+    holdReads();
     Status st;
     auto* s = prepare(f.label, "SELECT count(*) FROM " + Table(f), st);
     if (!s) return st;
@@ -756,6 +865,14 @@ Status SqliteDriver::begin(const std::vector<const File*>& files, std::chrono::m
 {
     if (!db()) return {ErrDriver, "cannot open an SQLite connection", "0"};
     if (inTransaction_) return {ErrDriver, "a transaction is already active", "0"};
+    if (files.size() > 1 && !atomicAcrossFiles_)
+        // The name and the reason first: a message may show only the start of this text.
+        return {ErrDriver,
+                std::string(kMainFile) + " cannot be used (" + mainProblem_ +
+                    "): a change to several files could not be all or nothing",
+                "0"};
+    endHeldReads();  // the transaction reads what is stored now
+    transactionWait_ = wait;
     auto deadline = Clock::now() + wait;
     Status st = exec("", "BEGIN", deadline);
     if (!st.ok()) return st;
@@ -775,7 +892,8 @@ Status SqliteDriver::begin(const std::vector<const File*>& files, std::chrono::m
 Status SqliteDriver::commit()
 {
     if (!inTransaction_) return {ErrDriver, "no transaction is active", "0"};
-    Status st = exec("", "COMMIT", Clock::now() + lockWait_);
+    // Bounded like the transaction's begin: its caller chose how long it may keep others waiting.
+    Status st = exec("", "COMMIT", Clock::now() + transactionWait_);
     if (st.ok()) inTransaction_ = false;
     return st;
 }
@@ -784,7 +902,7 @@ Status SqliteDriver::rollback()
 {
     if (!inTransaction_) return {ErrDriver, "no transaction is active", "0"};
     // Reads in progress would keep their locks; the cache holds none (every use resets).
-    Status st = exec("", "ROLLBACK", Clock::now() + lockWait_);
+    Status st = exec("", "ROLLBACK", Clock::now() + transactionWait_);
     inTransaction_ = sqlite3_get_autocommit(db_) == 0;
     return st;
 }

@@ -1,3 +1,21 @@
+// The scheduler of execution contexts (one fiber per started procedure).
+//
+// Contract: the states of a context and the only functions that move it between them.
+//
+//   state     what holds                                   entered by          left by
+//   ready     in `ready`, `queued` set, not running        start, yield,       dispatch -> running
+//                                                          giveWay, wake
+//   running   `S().running` is it; at most one at a time   dispatch (resume)   suspend -> parked/ready,
+//                                                                              fn returns -> finished
+//   parked    suspended in waitUntil, not queued           suspend             wake -> ready
+//   finished  `finished` set; erased from `contexts` by    fn returns,         (gone)
+//             finish() on the main stack, never queued     killAll
+//
+// A context is resumed only from dispatch(), which runs on the main stack from a queued call at the
+// top of Qt's event loop, so contexts never nest: a running context switches only back to the main
+// stack. Before a context leaves the running state in suspend() (any wait: an event, a message box,
+// a lock, its turn), BeforeContextWaits() lets the layers below end what they held for the work of
+// one event (the file API's read transaction), so nothing is held while a user reads a window.
 #include "runtime/ui/scheduler.h"
 
 #include "runtime/core/context.h"
@@ -11,6 +29,7 @@
 #include <boost/context/protected_fixedsize_stack.hpp>
 
 #include <algorithm>
+#include <cassert>
 #include <deque>
 #include <iostream>
 #include <map>
@@ -142,6 +161,7 @@ void postYieldTimer()
 void enqueue(Context* c, bool soon)
 {
     if (c->finished || c->queued) return;
+    assert(S().contexts.count(c->id) == 1);
     c->queued = true;
     S().ready.push_back(c->id);
     if (soon) postDispatch(); else postYieldTimer();
@@ -158,7 +178,9 @@ void finish(Context* c)
 void resume(Context* c)
 {
     auto& s = S();
+    assert(!c->finished && !c->queued);
     Context* previous = s.running;
+    assert(previous == nullptr);  // contexts never nest: only the main stack resumes one
     s.running = c;
     void* save = nullptr;
     intoFiberBegins(c, &save);
@@ -186,6 +208,8 @@ void dispatch()
 void suspend()
 {
     Context* c = S().running;
+    assert(c != nullptr && !c->finished);
+    BeforeContextWaits();
     leavingFiber(c, false);
     c->sink = std::move(c->sink).resume();
     inFiberNow(c);
@@ -193,13 +217,14 @@ void suspend()
 
 int hookCurrent() { return current(); }
 void hookYield() { yield(); }
+bool hookAlive(int id) { return id == 0 || alive(id); }
 
 void installHooksOnce()
 {
     static bool done = false;
     if (done) return;
     done = true;
-    InstallContextHooks({&hookCurrent, &hookYield});
+    InstallContextHooks({&hookCurrent, &hookYield, &hookAlive, true});
 }
 
 }  // namespace
@@ -231,6 +256,7 @@ int start(std::function<void()> fn, int stack)
                 std::cerr << "procedure in context " << raw->id << " ended by an unknown error\n";
             }
             raw->finished = true;
+            BeforeContextWaits();  // an ended context holds nothing for its last event either
             leavingFiber(raw, true);
             return std::move(raw->sink);
         });
@@ -246,7 +272,10 @@ void waitUntil(const std::function<bool()>& isReady)
         // Only tests and start-up code wait on the main stack; they drive the loop themselves.
         QTimer tick;
         tick.start(5);
-        while (!isReady()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        while (!isReady()) {
+            BeforeContextWaits();
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
         return;
     }
     while (!isReady()) suspend();
@@ -255,6 +284,7 @@ void waitUntil(const std::function<bool()>& isReady)
 void yield()
 {
     if (!inFiber()) {
+        BeforeContextWaits();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         return;
     }
@@ -318,6 +348,7 @@ void killAll()
         c->fiber = ctx::fiber();
         backOnMain(save);
         s.running = previous;
+        BeforeContextWaits();
         if (s.endHook) s.endHook(c->id, c->state);
         s.ended[c->id] = "stopped";
         s.contexts.erase(c->id);

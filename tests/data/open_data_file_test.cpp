@@ -121,6 +121,17 @@ TEST_F(OpenDataFiles, EveryOtherFailureEndsTheProgramWithItsMessage)
         {"not a data file", [] { std::ofstream("PEOPLE.db") << "name,phone\nAnn,555\n"; },
          {"Invalid File|Error: (Invalid Record Declaration (47)) accessing PEOPLE.  Press OK to end this application."},
          "Invalid File!"},
+        {"a file cut short: its records are gone, not only its keys",
+         [] {
+             MakePeople("");
+             std::string many = "WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 300) "
+                                "INSERT INTO PEOPLE (ROLSYSID, LASTNAME, COMPANY) SELECT v + 10, 'Name ' || v, "
+                                "printf('%.200c', 'x') FROM n;";
+             Tamper("PEOPLE.db", many);
+             std::filesystem::resize_file("PEOPLE.db", std::filesystem::file_size("PEOPLE.db") / 2);
+         },
+         {"Invalid File|Error: (Invalid Record Declaration (47)) accessing PEOPLE.  Press OK to end this application."},
+         "Invalid File!"},
         {"a rebuild that fails", [] { MakePeople("DROP INDEX SYSIDKEY; INSERT INTO PEOPLE (ROLSYSID) VALUES (1);"); },
          {"Invalid Key|PEOPLE key file is invalid.  Do you want to rebuild the key?",
           "Key Rebuild Error|Error: (Creates Duplicate Key (40)) repairing key for PEOPLE.  Press OK to end this application."},

@@ -78,12 +78,15 @@ class DataFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A lock never given back fails a test in seconds, with the driver's message.
+        zrt::SetLockWaitLimit(std::chrono::seconds(3));
         for (zrt::File* f : {&PEOPLE, &TELEPHONE, &PHONEBK, &NOTES}) TakeIntoUse(*f);
     }
     void TearDown() override
     {
         for (zrt::File* f : {&PEOPLE, &TELEPHONE, &PHONEBK, &NOTES})
             while (UsageCounter(*f) > 0) GiveBack(*f);
+        zrt::SetLockWaitLimit(std::chrono::seconds(10));
     }
     // Runs a routine in an execution context of its own, as a form would; returns its result.
     int run(const std::function<int()>& routine)

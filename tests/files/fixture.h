@@ -81,6 +81,8 @@ class Files : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A lock never given back fails a test in seconds, with the driver's message.
+        zrt::SetLockWaitLimit(std::chrono::seconds(3));
         for (zrt::File* f : {&PERSON, &NOTE}) {
             zrt::FileCreate(*f);
             ASSERT_EQ(zrt::LastError(), 0) << f->label;
@@ -94,6 +96,7 @@ protected:
         zrt::CloseFile(PERSON);
         zrt::CloseFile(NOTE);
         zrt::SendToDriver(PERSON, "QUICKSCAN=off");
+        zrt::SetLockWaitLimit(std::chrono::seconds(10));
     }
     station::TempDir dir;
 };

@@ -5,6 +5,8 @@
 // registered role instead of the tests. The child starts with no SQLite state of ours, which a
 // forked copy of a process with open connections would carry along. Parent and station talk in
 // lines over the station's stdin/stdout; every wait has a timeout and none is a fixed sleep.
+#include "runtime/files/files.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -201,6 +203,9 @@ inline int Main(int argc, char** argv)
     if (argc >= 3 && std::string(argv[1]) == "--station") {
         auto it = Roles().find(argv[2]);
         if (it == Roles().end()) return 126;
+        // A station waiting for a lock the test never gives back fails in seconds, not at the
+        // test runner's limit.
+        zrt::SetLockWaitLimit(std::chrono::seconds(3));
         return it->second(Args(argv + 3, argv + argc));
     }
     ::testing::InitGoogleTest(&argc, argv);
