@@ -6,9 +6,12 @@ packages=(
   qt6-base-dev libqt6svg6 qt6-qpa-plugins
   libboost-context-dev
   libsqlite3-dev sqlite3
+  libgraphicsmagick1-dev
+  libpq-dev postgresql-15
   fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

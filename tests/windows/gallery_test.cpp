@@ -3,6 +3,7 @@
 // looking at (scripts/gallery.sh).
 #include "samples.h"
 
+#include "runtime/report/report.h"
 #include "runtime/robot/robot.h"
 #include "runtime/ui/definition.h"
 #include "runtime/ui/window.h"
@@ -45,6 +46,29 @@ void ShowStructure(const StructureDef* s)
     while (EventLoopHead()) EventLoopTail(0);
 }
 
+// A report structure rendered as one page: the header, every detail band once, the footer. With
+// a folder, the page goes there as <label>.png.
+void renderReport(const StructureDef& s, const char* folder)
+{
+    StructureDef bands;
+    for (const std::optional<BandDef>* b : {&s.header, &s.footer})
+        if (*b) bands.controls.insert(bands.controls.end(), (*b)->controls.begin(), (*b)->controls.end());
+    for (const BandDef& b : s.details) bands.controls.insert(bands.controls.end(), b.controls.begin(), b.controls.end());
+    Samples samples;
+    Report report(s, samples.bind(bands));
+    OpenReport(report);
+    for (int band = 1; band <= static_cast<int>(s.details.size()); ++band) PrintBand(report, band);
+    EndReportPage(report);
+    std::vector<std::string> pages = ReportPageFiles(report);
+    ASSERT_EQ(pages.size(), 1u) << s.label;
+    PageSize size = PageFileSize(pages[0]);
+    EXPECT_EQ(std::pair(size.width, size.height), std::pair(816, 1056)) << s.label << " is not a Letter page at 96 per inch";
+    if (folder) {
+        EXPECT_TRUE(PageFileToPng(pages[0], std::string(folder) + "/" + s.label + ".png")) << s.label;
+    }
+    DisposeReport(report);
+}
+
 TEST(Gallery, EveryWindowAndDialogOpensFromItsDefinition)
 {
     const char* folder = std::getenv("ZELMORAN_GALLERY_DIR");
@@ -62,7 +86,7 @@ TEST(Gallery, EveryWindowAndDialogOpensFromItsDefinition)
         for (const StructureDef& loaded : *structures) {
             if (loaded.kind == StructureKind::Frame) continue;
             if (loaded.kind == StructureKind::Report) {
-                notRendered.push_back(loaded.label);
+                renderReport(FindDefinition(module, loaded.label), folder);
                 continue;
             }
             const StructureDef* s = &FindDefinition(module, loaded.label);
