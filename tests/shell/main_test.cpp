@@ -7,6 +7,7 @@
 #include "runtime/ui/help_window.h"
 #include "runtime/ui/print_setup.h"
 #include "runtime/ui/window.h"
+#include "program/controls.h"
 #include "program/globals.h"
 #include "shell/procedures.h"
 #include "tests/shell/support.h"
@@ -28,9 +29,8 @@ namespace {
 
 using namespace zrt;
 
-constexpr int EXIT = -4, PEOVIEW = -2, PEOREPORT = -16, HELPABOUT = -24;
-
-std::size_t dialogsOpen() { return OpenMessageBoxes().size(); }
+constexpr int EXIT = ctl::MAIN_APPFRAME::EXIT, PEOVIEW = ctl::MAIN_APPFRAME::PEOVIEW,
+              HELPABOUT = ctl::MAIN_APPFRAME::HELPABOUT;
 
 class MainFrame : public ::testing::Test {
 protected:
@@ -142,34 +142,39 @@ TEST_F(MainFrame, TimerIntervalOutsideOneToHundredBecomesOneSecond)
     }
 }
 
+// Each menu item opens its procedure's window; the text viewer's items hand it title and file first.
 TEST_F(MainFrame, MenuItemsRunTheirProcedures)
 {
-    struct Case { int item; const char* what; const char* viewTitle; const char* viewFile; };
+    struct Case { int item; const char* label; const char* viewTitle; const char* viewFile; };
     const Case cases[] = {
-        {-2, "The People browse", "", ""},
-        {-6, "The text viewer", "Guide to demonstrations in the sample application", "DEMOGIDE.TXT"},
-        {-8, "The text viewer", "Application Statistics from RUNTALLY template", "RUNTALLY.TXT"},
-        {-9, "The text viewer", "Programmer comments in source code", "ZELMO002.ZMS"},
-        {-10, "The text viewer", "Global Data and Files from VAULTMAP template", "VAULTMAP.TXT"},
-        {-11, "The date selection demonstration", "", ""},
-        {-12, "The graphics viewer", "", ""},
-        {-13, "The message box demonstration", "", ""},
-        {-14, "The timed message demonstration", "", ""},
-        {-16, "The Rolodex report", "", ""},
-        {-24, "The About box", "", ""},
+        {-2, "PEOVIEW$BROWSEWINDOW", "", ""},
+        {-6, "VIEWTEXTFILE$VIEWWINDOW", "Guide to demonstrations in the sample application", "DEMOGIDE.TXT"},
+        {-8, "VIEWTEXTFILE$VIEWWINDOW", "Application Statistics from RUNTALLY template", "RUNTALLY.TXT"},
+        {-9, "VIEWTEXTFILE$VIEWWINDOW", "Programmer comments in source code", "ZELMO002.ZMS"},
+        {-10, "VIEWTEXTFILE$VIEWWINDOW", "Global Data and Files from VAULTMAP template", "VAULTMAP.TXT"},
+        {-11, "DEMODATE$WINDOW", "", ""},
+        {-12, "GRAPHICSVIEW$LABEL", "", ""},
+        {-13, "DEMOMSGBOX$WINDOW", "", ""},
+        {-14, "DEMOTIMEMSG$WINDOW", "", ""},
+        {-16, "REPORTPREVIEW$PREVIEWWINDOW", "", ""},  // one person on file: the report ends in its preview
+        {-24, "HELPABOUT$LABEL", "", ""},
     };
+    shelltest::DataFolder data;
+    data.addPerson("LEE", "ANN");
     int ctx = startMain();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.item);
+        SCOPED_TRACE(c.label);
         GLO.VIEWTITLE.clear();
         GLO.VIEWFILE.clear();
         frame_.menu(c.item);
-        auto box = robot_.messageBox();
-        EXPECT_EQ(box.text(), std::string(c.what) + " is not available yet.");
+        // The viewer finds no sample file in this empty folder and says so (File Load Error).
+        if (std::string(c.viewFile) != "")
+            robot_.messageBox().answer(ButtonOK);
+        auto win = robot_.window(c.label);
         EXPECT_EQ(GLO.VIEWTITLE.str(), c.viewTitle);
         EXPECT_EQ(GLO.VIEWFILE.str(), c.viewFile);
-        box.answer(ButtonOK);
-        robot_.waitFor([&] { return !robot_.messageBoxOpen(); }, "the box to close");
+        win.close();
+        robot_.waitFor([&] { return !robot_.hasWindow(c.label) && !robot_.messageBoxOpen(); }, "its window to close");
     }
     exitMain(ctx);
 }
@@ -316,32 +321,28 @@ TEST_F(MainFrame, WindowMenuArrangesTheDocumentWindows)
 
 TEST_F(MainFrame, StartedProceduresRunBesideMainAndCalledOnesMakeItWait)
 {
+    shelltest::DataFolder data;
     int ctx = startMain();
-    // Two People browses at once: the second starts while the first still waits for its answer.
+    // Two People browses at once: the second starts while the first is still open.
     frame_.menu(PEOVIEW);
-    robot_.messageBox();
+    robot_.window("PEOVIEW$BROWSEWINDOW");
     frame_.menu(PEOVIEW);
-    robot_.waitFor([] { return dialogsOpen() == 2; }, "a second People browse");
-    robot_.messageBox().answer(ButtonOK);
-    robot_.waitFor([] { return dialogsOpen() == 1; }, "the first browse to end");
-    robot_.messageBox().answer(ButtonOK);
-    robot_.waitFor([&] { return !robot_.messageBoxOpen(); }, "the second browse to end");
-
-    // While a called procedure runs, Main takes no menu choice.
-    for (int called : {HELPABOUT, PEOREPORT}) {
-        SCOPED_TRACE(called);
-        frame_.menu(called);
-        auto box = robot_.messageBox();
-        frame_.menu(PEOVIEW);
-        robot_.settle();
-        EXPECT_EQ(dialogsOpen(), 1) << "Main started a procedure while it waited for a called one";
-        box.answer(ButtonOK);
-        robot_.settle();
-        while (robot_.messageBoxOpen())  // a choice made meanwhile may follow once Main is back
-            robot_.messageBox().answer(ButtonOK), robot_.settle();
+    robot_.waitFor([&] { return robot_.windowCount("PEOVIEW$BROWSEWINDOW") == 2; }, "a second People browse");
+    for (int n = 2; n >= 1; --n) {
+        robot_.window("PEOVIEW$BROWSEWINDOW", n).close();
+        robot_.waitFor([&] { return robot_.windowCount("PEOVIEW$BROWSEWINDOW") == n - 1; }, "a browse to end");
     }
-    frame_.menu(PEOVIEW);
-    robot_.messageBox().answer(ButtonOK);
+
+    // While a called procedure runs, Main takes no menu choice: its menu bar is disabled.
+    frame_.menu(HELPABOUT);
+    auto about = robot_.window("HELPABOUT$LABEL");
+    EXPECT_THROW(frame_.menu(PEOVIEW), robot::Failure) << "Main offered a menu while it waited for a called one";
+    EXPECT_FALSE(robot_.hasWindow("PEOVIEW$BROWSEWINDOW"));
+    about.close();
+    robot_.waitFor([&] { return !robot_.hasWindow("HELPABOUT$LABEL"); }, "the About box to close");
+    frame_.menu(PEOVIEW);  // and takes them again once the call has returned
+    robot_.window("PEOVIEW$BROWSEWINDOW").close();
+    robot_.waitFor([&] { return !robot_.hasWindow("PEOVIEW$BROWSEWINDOW"); }, "the browse to end");
     exitMain(ctx);
 }
 

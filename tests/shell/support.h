@@ -1,7 +1,11 @@
 #pragma once
 // Small helpers shared by the shell tests: an application object, waiting for a condition, and a
 // private folder set as the user's configuration folder.
+#include "data/data_files.h"
+#include "runtime/files/files.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 
@@ -42,6 +46,28 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// A fresh data folder, made the working folder for one test; addPerson files one person in it.
+class DataFolder {
+public:
+    DataFolder() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
+    ~DataFolder() { QDir::setCurrent(previous_); }
+    std::string path() const { return dir_.path().toStdString(); }
+    void addPerson(const char* last, const char* first)
+    {
+        TakeIntoUse(PEOPLE);
+        zrt::ClearValue(PEOPLE);
+        PEO.ROLSYSID = zrt::RecordCount(PEOPLE) + 1;
+        PEO.LASTNAME = last;
+        PEO.FIRSTNAME = first;
+        zrt::AddRecord(PEOPLE);
+        GiveBack(PEOPLE);
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
 };
 
 }  // namespace shelltest
