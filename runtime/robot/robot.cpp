@@ -77,9 +77,10 @@ void sendKey(QWidget* target, int code, const QString& text = {})
     if (t.isEmpty()) {
         int base = code & 0xFF;
         if (base == KeyEnter) t = "\r";
+        else if (code & KeyPrintable) t = QChar(base);
         else if (!(code & (KeyCtrl | KeyAlt)) && (base == 0x20 || (base >= '0' && base <= '9') || (base >= 'A' && base <= 'Z')))
             t = QChar(base);
-        if (!t.isEmpty() && !(code & KeyShift)) t = t.toLower();
+        if (!t.isEmpty() && !(code & (KeyShift | KeyPrintable))) t = t.toLower();
     }
     // As the window system does: the shortcut map (hot keys, prompts' hot letters) sees the key first,
     // unless the focused control claims it.
@@ -222,7 +223,7 @@ void WindowRef::type(ControlId id, const std::string& text) const
     if (auto* t = qobject_cast<QPlainTextEdit*>(c->widget.data())) {
         t->selectAll();
         t->insertPlainText(QString::fromStdString(text));
-        c->dirty = true;
+        c->markDirty();
         return;
     }
     if (auto* s = qobject_cast<QDoubleSpinBox*>(c->widget.data())) {

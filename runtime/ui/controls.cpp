@@ -104,7 +104,32 @@ public:
         auto v = DeformatNumber(text.toStdString(), picture_, places_);
         return v ? static_cast<double>(*v) / std::pow(10.0, places_) : value();
     }
-    QValidator::State validate(QString&, int&) const override { return QValidator::Intermediate; }
+    // Any text may be typed on the way to a number; one that reads as a number in range is taken
+    // when the entry is finished (an Intermediate text would be thrown away for the old value).
+    QValidator::State validate(QString& text, int& pos) const override
+    {
+        if (picture_.empty()) {
+            QValidator::State state = QDoubleSpinBox::validate(text, pos);
+            return state == QValidator::Invalid ? QValidator::Intermediate : state;
+        }
+        auto v = DeformatNumber(text.toStdString(), picture_, places_);
+        if (!v) return QValidator::Intermediate;
+        double value = static_cast<double>(*v) / std::pow(10.0, places_);
+        return value >= minimum() && value <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+    }
+    // A number typed beyond the range is held to it (300 in a box of 25 to 250 becomes 250), as the
+    // arrows would hold it, rather than thrown away for the old value.
+    void fixup(QString& text) const override
+    {
+        if (picture_.empty()) {
+            QDoubleSpinBox::fixup(text);
+            return;
+        }
+        auto v = DeformatNumber(text.toStdString(), picture_, places_);
+        if (!v) return;
+        text = textFromValue(std::clamp(static_cast<double>(*v) / std::pow(10.0, places_), minimum(), maximum()));
+    }
+    QLineEdit* editor() const { return lineEdit(); }
 
 private:
     std::string picture_;
@@ -163,13 +188,22 @@ void Window::buildControl(Control& c)
         auto* spin = new PictureSpin(d.picture, places, area);
         spin->setStyle(narrowArrows());
         spin->setDecimals(places);
-        spin->setRange(d.low, d.high > d.low ? d.high : 1e9);
+        // A range of 1 to 1 is a range; only a definition that gives none (0 to 0) is open above.
+        bool ranged = d.high > d.low || (d.high == d.low && d.high != 0);
+        spin->setRange(d.low, ranged ? d.high : 1e9);
         spin->setSingleStep(d.step > 0 ? d.step : 1);
         spin->setKeyboardTracking(false);  // a typed number is one change, not one per digit
+        // Arrows are a new selection at once; a typed number is an entry, accepted when it is finished
+        // (Enter or leaving the box), as an entry's text is.
+        connect(spin->editor(), &QLineEdit::textEdited, this, [&c] { if (!g_displaying) c.dirty = true; });
         connect(spin, &QDoubleSpinBox::valueChanged, this, [this, &c](double v) {
             if (g_displaying) return;
             if (c.bound) c.var.setReal(v);
-            if (c.number) postUser(EventNewSelection, c.number);
+            if (!c.dirty && c.number) postUser(EventNewSelection, c.number);
+        });
+        connect(spin, &QDoubleSpinBox::editingFinished, this, [this, &c] {
+            if (!c.dirty || closed) return;
+            if (commit(c) && c.number) postUser(EventAccepted, c.number);
         });
         w = spin;
         break;
@@ -212,6 +246,7 @@ void Window::buildControl(Control& c)
         connect(button, &QPushButton::clicked, this, [this, &c] { pressButton(c, true); });
         if (d.key.code) {
             auto* shortcut = new QShortcut(SequenceOfKey(d.key.code), client, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+            c.hotKey = shortcut;
             connect(shortcut, &QShortcut::activated, this, [this, &c] {
                 if (!c.hidden && !c.disabled && c.widget && c.widget->isEnabled()) pressButton(c, true);
             });
@@ -221,9 +256,8 @@ void Window::buildControl(Control& c)
     }
     case ControlKind::Image: {
         auto* label = new QLabel(area);
-        QPixmap pic = LoadPicture(d.icon);
-        if (!pic.isNull()) label->setPixmap(pic);
-        label->setScaledContents(d.at.width.has_value() && d.at.height.has_value());
+        ShowPicture(label, d.icon);
+        label->setScaledContents(c.scalesPicture());
         w = label;
         break;
     }
@@ -254,6 +288,19 @@ void Window::buildControl(Control& c)
     if (d.kind == ControlKind::Button) dressButton(c);
     w->setVisible(!c.hidden);
     w->setEnabled(!c.disabled);
+    syncShortcuts(c);
+}
+
+bool Control::scalesPicture() const
+{
+    return def->kind == ControlKind::Image && ((def->at.width && def->at.height) || sizedAtRunTime);
+}
+
+void Window::syncShortcuts(Control& c)
+{
+    bool on = !c.hidden && !c.disabled;
+    if (c.hotKey) c.hotKey->setEnabled(on);
+    if (c.hotLetter) c.hotLetter->setEnabled(on);
 }
 
 void Window::dressButton(Control& c)
@@ -287,6 +334,7 @@ void Window::dressButton(Control& c)
         connect(c.hotLetter, &QShortcut::activated, this, [this, &c] {
             if (!c.hidden && !c.disabled && c.widget && c.widget->isEnabled()) pressButton(c, true);
         });
+        syncShortcuts(c);
     }
 }
 
@@ -320,6 +368,8 @@ void Window::applyGeometry(Control& c)
         w->setGeometry(px(x), py(y), std::max(px(width), 0), std::max(py(height), 0));
     }
     if (c.def->kind == ControlKind::Button && !c.iconName.empty()) dressButton(c);  // the icon's size follows
+    if (auto* label = qobject_cast<QLabel*>(w); label && c.def->kind == ControlKind::Image)
+        label->setScaledContents(c.scalesPicture());  // a zoom or a window that follows the user
     updateScrollExtent();
 }
 
@@ -341,7 +391,10 @@ void Window::display(Control& c)
         break;
     case ControlKind::Text:
         if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
-            QString text = c.bound ? QString::fromStdString(c.var.text()) : QString();
+            c.textShown = c.bound ? c.var.text() : std::string();
+            c.crlf = c.textShown.find("\r\n") != std::string::npos;
+            QString text = QString::fromStdString(c.textShown);
+            if (c.crlf) text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
             if (edit->toPlainText() != text) edit->setPlainText(text);
             c.dirty = false;
         }

@@ -56,7 +56,7 @@ bool CloseDownRound(Window* frame)
     std::vector<WindowHandle> asked;
     for (Window* w : AllWindows()) {
         if (w == frame || w->closed || w->context == frame->context) continue;
-        w->closeDownAnswer = 0;
+        w->setCloseDownAnswer(0);
         w->post({EventCloseDown, 0, 0, 0, true});
         asked.push_back(w->handle);
     }
@@ -65,7 +65,7 @@ bool CloseDownRound(Window* frame)
         for (WindowHandle h : asked) {
             Window* w = FindWindow(h);
             if (!w || w->closed || !sched::alive(w->context)) continue;
-            if (w->closeDownAnswer == 2) refused = true;
+            if (w->closeDownAnswer() == 2) refused = true;
             else pending = true;
         }
         if (refused) {
@@ -164,8 +164,19 @@ void CloseWindow(WindowHandle h)
 {
     Window* w = windowOf(h);
     if (!w || w->closed) return;
+    auto* closingSub = qobject_cast<QMdiSubWindow*>(w->top.data());
+    bool hadFocus = w->isActive() || (closingSub && closingSub->mdiArea() && closingSub->mdiArea()->activeSubWindow() == closingSub);
     w->closeNow();
     enableTopOpen(w->context);
+    // A called procedure's window gives the keyboard back to its caller's: the document area
+    // would otherwise activate the next window in creation order, which may be a disabled one.
+    Window* caller = OpenTopWindow(w->context);
+    if (hadFocus && caller && caller->shown && caller->top) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(caller->top.data()))
+            sub->mdiArea()->setActiveSubWindow(sub);
+        else
+            caller->top->activateWindow();
+    }
 }
 
 void DisposeWindow(WindowHandle h)
@@ -189,23 +200,23 @@ bool EventLoopHead()
     for (;;) {
         Window* w = LoopWindow();
         if (!w) return false;
-        if (w->closed) { w->loopEnded = true; return false; }
-        if (w->leaving) { w->leaving = false; return false; }
+        if (w->closed) { w->markLoopEnded(); return false; }
+        if (w->isLeaving()) { w->setLeaving(false); return false; }
         w->displayAll(true);
         WindowHandle h = w->handle;
         sched::waitUntil([h] {
             Window* x = FindWindow(h);
-            return !x || x->closed || x->leaving || !x->queue.empty();
+            return !x || x->closed || x->isLeaving() || !x->queue.empty();
         });
         // A procedure the previous event started runs up to its first wait before this event is
         // handled, so it reads what that event set up (two quick menu choices), not the next one.
         sched::giveWay();
         w = FindWindow(h);
-        if (!w || w->closed || w->leaving || w->queue.empty()) continue;
+        if (!w || w->closed || w->isLeaving() || w->queue.empty()) continue;
         EventRec e = w->queue.front();
         w->queue.pop_front();
         if (takesEntriesFirst(e.event) && !w->commitDirty() && e.user) continue;  // refused text: try again
-        w->current = e;
+        w->setCurrent(e);
         return true;
     }
 }
@@ -214,11 +225,11 @@ void EventLoopTail(int loopBreak)
 {
     Window* w = LoopWindow();
     if (!w) return;
-    const EventRec e = w->current;
-    if (loopBreak == LoopBreakLeave) { w->leaving = true; return; }
+    const EventRec e = w->current();
+    if (loopBreak == LoopBreakLeave) { w->setLeaving(true); return; }
     if (e.event == EventCloseDown) {
-        if (loopBreak == 1) { w->closeDownAnswer = 2; return; }
-        w->closeDownAnswer = 1;
+        if (loopBreak == 1) { w->setCloseDownAnswer(2); return; }
+        w->setCloseDownAnswer(1);
         CloseWindow(w->handle);
         return;
     }
@@ -229,21 +240,19 @@ void EventLoopTail(int loopBreak)
         CloseWindow(w->handle);
         break;
     case EventAccepted:
-        if (e.field < 0 && w->isFrame())
-            for (auto& [action, item] : w->menuItems)
-                if (item->number == e.field && !item->action.empty()) {
-                    PerformStandardAction(item->action, w);
-                    break;
-                }
+        if (e.field < 0 && w->isFrame()) {
+            std::string action = w->menuAction(e.field);
+            if (!action.empty()) PerformStandardAction(action, w);
+        }
         break;
     default: break;
     }
 }
 
-int CurrentEvent() { Window* w = LoopWindow(); return w ? w->current.event : 0; }
-int CurrentField() { Window* w = LoopWindow(); return w ? w->current.field : 0; }
-int KeyCode() { Window* w = LoopWindow(); return w ? w->current.keyCode : 0; }
-int KeyChar() { Window* w = LoopWindow(); return w ? w->current.keyChar : 0; }
+int CurrentEvent() { Window* w = LoopWindow(); return w ? w->current().event : 0; }
+int CurrentField() { Window* w = LoopWindow(); return w ? w->current().field : 0; }
+int KeyCode() { Window* w = LoopWindow(); return w ? w->current().keyCode : 0; }
+int KeyChar() { Window* w = LoopWindow(); return w ? w->current().keyChar : 0; }
 
 void PostEvent(int event, int control)
 {

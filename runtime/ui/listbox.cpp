@@ -56,6 +56,9 @@ ListBox::ListBox(Control* control, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(control->def->vscroll || immediate_ ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    hscroll_ = control->def->hscroll;
+    if (hscroll_) setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { viewport()->update(); });
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     QScrollBar* bar = verticalScrollBar();
@@ -104,6 +107,55 @@ void ListBox::setThumb(int pos)
     if (immediate_ && !verticalScrollBar()->isSliderDown()) verticalScrollBar()->setValue(thumb_);
 }
 
+void ListBox::setHorizontalScroll(bool on)
+{
+    hscroll_ = on;
+    setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (!on) horizontalScrollBar()->setValue(0);
+    refresh();
+}
+
+int ListBox::contentWidth() const
+{
+    if (!control_ || !hscroll_) return 0;
+    const Window* win = control_->win;
+    int width = 0;
+    bool rest = columns_.empty();
+    for (auto& c : columns_) {
+        if (c.width > 0) width += win->px(c.width);
+        else rest = true;
+    }
+    if (rest) {
+        // The column that takes the rest is as wide as its longest text.
+        if (measuredRows_ != count()) {
+            size_t column = columns_.empty() ? 0 : columns_.size() - 1;
+            int longest = 0;
+            QFontMetrics fm = fontMetrics();
+            for (int row = 1; row <= count(); ++row) {
+                auto cells = rowTexts(row);
+                if (column < cells.size()) longest = std::max(longest, fm.horizontalAdvance(QString::fromStdString(cells[column])));
+            }
+            longest_ = longest;
+            measuredRows_ = count();
+        }
+        width += longest_ + 6;
+    }
+    return width;
+}
+
+void ListBox::updateHorizontalRange()
+{
+    QScrollBar* bar = horizontalScrollBar();
+    if (!hscroll_) {
+        bar->setRange(0, 0);
+        return;
+    }
+    int room = viewport()->width();
+    bar->setRange(0, std::max(0, contentWidth() - room));
+    bar->setPageStep(std::max(1, room));
+    bar->setSingleStep(std::max(1, fontMetrics().averageCharWidth() * 4));
+}
+
 int ListBox::rowIndex(int visibleRow) const { return immediate_ ? visibleRow : top_ + visibleRow - 1; }
 
 void ListBox::refresh()
@@ -115,6 +167,7 @@ void ListBox::refresh()
         verticalScrollBar()->setRange(0, std::max(0, n - fit));
         verticalScrollBar()->setPageStep(fit);
     }
+    updateHorizontalRange();
     viewport()->update();
 }
 
@@ -179,8 +232,10 @@ void ListBox::paintEvent(QPaintEvent*)
         widths.push_back(w);
         used += w;
     }
-    if (widths.empty()) widths.push_back(viewport()->width());
-    else if (widths.back() == 0) widths.back() = std::max(0, viewport()->width() - used);
+    const int shift = hscroll_ ? horizontalScrollBar()->value() : 0;
+    const int span = hscroll_ ? std::max(viewport()->width(), contentWidth()) : viewport()->width();
+    if (widths.empty()) widths.push_back(span);
+    else if (widths.back() == 0) widths.back() = std::max(0, span - used);
     auto align = [&](size_t i) {
         if (i >= columns_.size()) return Qt::AlignLeft | Qt::AlignVCenter;
         switch (columns_[i].justify) {
@@ -191,7 +246,7 @@ void ListBox::paintEvent(QPaintEvent*)
     };
     if (hh) {
         p.fillRect(0, 0, viewport()->width(), hh, palette().button());
-        int x = 0;
+        int x = -shift;
         p.setPen(palette().color(QPalette::ButtonText));
         for (size_t i = 0; i < columns_.size(); ++i) {
             p.drawText(QRect(x + 3, 0, widths[i] - 6, hh), align(i), QString::fromStdString(columns_[i].header));
@@ -214,7 +269,7 @@ void ListBox::paintEvent(QPaintEvent*)
             p.setPen(palette().color(QPalette::HighlightedText));
         } else p.setPen(palette().color(QPalette::Text));
         auto cells = rowTexts(row);
-        int x = 0;
+        int x = -shift;
         for (size_t i = 0; i < cells.size() && i < widths.size(); ++i) {
             p.drawText(QRect(x + 3, line.y(), widths[i] - 6, rh), align(i), QString::fromStdString(cells[i]));
             x += widths[i];
@@ -287,6 +342,11 @@ void ListBox::keyPressEvent(QKeyEvent* e)
     case Qt::Key_PageDown: row = std::min(n, row + fit); break;
     case Qt::Key_Home: row = 1; break;
     case Qt::Key_End: row = n; break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (hscroll_) horizontalScrollBar()->triggerAction(e->key() == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
+                                                                                     : QAbstractSlider::SliderSingleStepAdd);
+        return;
     default: QAbstractScrollArea::keyPressEvent(e); return;
     }
     if (n > 0) choose(row, true);

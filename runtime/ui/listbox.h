@@ -27,7 +27,7 @@ class ListBox : public QAbstractScrollArea {
     Q_OBJECT
 public:
     ListBox(Control* control, QWidget* parent);
-    void setQueue(QueueBase* q) { queue_ = q; refresh(); }
+    void setQueue(QueueBase* q) { queue_ = q; measuredRows_ = -1; refresh(); }
     QueueBase* queue() const { return queue_; }
     int count() const;
     int choice() const { return choice_; }
@@ -40,6 +40,11 @@ public:
     std::vector<std::string> rowTexts(int row) const;  // formatted cells of a row (1-based)
     int rowAt(int y) const;            // 1-based row under a viewport y, 0 when none
     void detach() { control_ = nullptr; queue_ = nullptr; hide(); }  // its window has gone
+    // The horizontal scroll bar, where the definition asks for one: shown while the rows are
+    // wider than the list (the columns, or without columns the longest row).
+    void setHorizontalScroll(bool on);
+    bool horizontalScroll() const { return hscroll_; }
+    int contentWidth() const;          // pixels the rows need
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -56,6 +61,7 @@ private:
     int rowHeight() const;
     int headerHeight() const;
     int rowIndex(int visibleRow) const;  // queue entry of a visible row
+    void updateHorizontalRange();
     Control* control_;
     QueueBase* queue_ = nullptr;
     std::vector<ListColumn> columns_;
@@ -63,6 +69,11 @@ private:
     int choice_ = 0;
     int top_ = 1;      // first queue entry shown (only moves in normal mode)
     int thumb_ = 0;
+    bool hscroll_ = false;
+    // The longest row's width, measured again only when the number of rows changes: the list is
+    // refreshed on every event, and a text file's rows are many.
+    mutable int measuredRows_ = -1;
+    mutable int longest_ = 0;
 };
 
 }  // namespace zrt

@@ -17,10 +17,37 @@
 #include <QScrollBar>
 
 #include <charconv>
+#include <cstdio>
+#include <stdexcept>
 
 namespace zrt {
 
 namespace {
+
+// Every code of Prop is known; the ones without behaviour here are kept for the layers that read
+// them (the report layer's preview queue, for one). Any other code is a mistake in the procedure,
+// and storing it would hide that.
+bool KnownProperty(int prop)
+{
+    switch (prop) {
+    case PropText: case PropXPos: case PropYPos: case PropWidth: case PropHeight: case PropRangeHigh:
+    case PropResize: case PropPreviewQueue: case PropPrintOnClose: case PropDefault: case PropDisable:
+    case PropHide: case PropVScroll: case PropIcon: case PropMaximize: case PropTimer: case PropHScroll:
+    case PropItems: case PropVScrollPos: case PropStatusText: case PropAlrt:
+        return true;
+    default: return false;
+    }
+}
+
+void CheckProperty(const char* function, const Window& w, int control, int prop)
+{
+    if (KnownProperty(prop)) return;
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%X", static_cast<unsigned>(prop));
+    std::string target = control ? "control " + std::to_string(control) : std::string("the window");
+    throw std::invalid_argument(std::string(function) + ": unknown property code " + code + " for " + target + " of " +
+                                w.def.module + " " + w.def.label);
+}
 
 int toInt(const std::string& s)
 {
@@ -39,7 +66,7 @@ std::string controlText(Window& w, Control& c)
         if (auto* e = qobject_cast<QLineEdit*>(x)) return e->text().toStdString();
         break;
     case ControlKind::Text:
-        if (auto* e = qobject_cast<QPlainTextEdit*>(x)) return e->toPlainText().toStdString();
+        if (qobject_cast<QPlainTextEdit*>(x)) return w.textContents(c);
         break;
     case ControlKind::Display:
         if (auto* l = qobject_cast<QLabel*>(x)) return l->text().toStdString();
@@ -64,10 +91,9 @@ void setControlText(Window& w, Control& c, const std::string& t)
     case ControlKind::Image: {
         c.iconName = t;
         if (auto* l = qobject_cast<QLabel*>(x)) {
-            QPixmap pic = LoadPicture(t);
-            l->setPixmap(pic);
-            if (!c.def->at.width || !c.def->at.height) {
-                l->resize(pic.isNull() ? QSize(0, 0) : pic.size());
+            QSize natural = ShowPicture(l, t);
+            if (!c.scalesPicture()) {
+                l->resize(natural);
                 c.width = w.dux(l->width());
                 c.height = w.duy(l->height());
                 w.updateScrollExtent();
@@ -88,6 +114,7 @@ void setHidden(Control& c, bool hide)
 {
     c.hidden = hide;
     if (c.widget) c.widget->setVisible(!hide);
+    c.win->syncShortcuts(c);
     c.win->updateScrollExtent();
 }
 
@@ -95,6 +122,7 @@ void setDisabled(Control& c, bool off)
 {
     c.disabled = off;
     if (c.widget) c.widget->setEnabled(!off);
+    c.win->syncShortcuts(c);
 }
 
 void applyGeometry(Window& w, Control& c) { w.applyGeometry(c); }
@@ -121,17 +149,17 @@ std::string windowProperty(Window& w, int prop, int index)
     case PropHeight: return std::to_string(p.height);
     case PropTimer: return std::to_string(w.timerHundredths);
     case PropIcon: return w.iconName;
-    case PropResize: return w.resizable ? "1" : "0";
+    case PropResize: return w.isResizable() ? "1" : "0";
     case PropMaximize: return w.top && w.top->isMaximized() ? "1" : "0";
     case PropStatusText: {
         Window* f = w.isFrame() ? &w : AppFrame();
         return f ? f->statusText(index) : std::string();
     }
-    case PropHScroll: return w.hscroll ? "1" : "0";
-    case PropVScroll: return w.vscroll ? "1" : "0";
-    case PropDisable: return w.client && !w.client->isEnabled() ? "1" : "0";
+    case PropHScroll: return w.hasHScroll() ? "1" : "0";
+    case PropVScroll: return w.hasVScroll() ? "1" : "0";
+    case PropDisable: return w.inputEnabled() ? "0" : "1";
     case PropHide: return w.top && !w.top->isVisible() ? "1" : "0";
-    default: return w.extra[{prop, index}];
+    default: return w.keptProperty(prop, index);
     }
 }
 
@@ -148,19 +176,14 @@ void setWindowProperty(Window& w, int prop, const std::string& value, int index)
     case PropTimer: w.setTimer(v); return;
     case PropIcon: w.setIcon(value); return;
     case PropResize:
-        w.resizable = v != 0;
-        if (w.client) {
-            if (w.resizable) { w.client->setMinimumSize(0, 0); w.client->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); }
-            else w.client->setFixedSize(w.client->size());
-        }
+        w.setResizable(v != 0);
         return;
     case PropMaximize:
         if (!w.top) return;
         if (!v) {
             w.leaveMaximized();
         } else {
-            w.normalPending = false;
-            w.ownPlacement.start();
+            w.noteOwnMaximize();
         }
         if (w.closed || !w.shown) {
             // Never shows a window that is closed or not yet activated; it takes the state for later.
@@ -178,11 +201,11 @@ void setWindowProperty(Window& w, int prop, const std::string& value, int index)
         if (f) f->setStatusText(index, value);
         return;
     }
-    case PropHScroll: w.setScrollBars(v != 0, w.vscroll); return;
-    case PropVScroll: w.setScrollBars(w.hscroll, v != 0); return;
+    case PropHScroll: w.setScrollBars(v != 0, w.hasVScroll()); return;
+    case PropVScroll: w.setScrollBars(w.hasHScroll(), v != 0); return;
     case PropDisable: w.setInputEnabled(v == 0); return;
     case PropHide: if (w.top) w.top->setVisible(v == 0); return;
-    default: w.extra[{prop, index}] = value; return;
+    default: w.keptProperty(prop, index) = value; return;
     }
 }
 
@@ -204,7 +227,9 @@ std::string controlProperty(Window& w, Control& c, int prop, int index)
     case PropVScroll:
         if (list) return list->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? "0" : "1";
         return c.def->vscroll ? "1" : "0";
-    case PropHScroll: return c.def->hscroll ? "1" : "0";
+    case PropHScroll:
+        if (list) return list->horizontalScroll() ? "1" : "0";
+        return c.def->hscroll ? "1" : "0";
     case PropRangeHigh:
         if (auto* s = qobject_cast<QDoubleSpinBox*>(c.widget.data())) return std::to_string(static_cast<long long>(s->maximum()));
         return "0";
@@ -224,8 +249,8 @@ void setControlProperty(Window& w, Control& c, int prop, const std::string& valu
     case PropText: setControlText(w, c, value); return;
     case PropXPos: c.x = v; applyGeometry(w, c); return;
     case PropYPos: c.y = v; applyGeometry(w, c); return;
-    case PropWidth: c.width = v; applyGeometry(w, c); return;
-    case PropHeight: c.height = v; applyGeometry(w, c); return;
+    case PropWidth: c.width = v; c.noteSizedAtRunTime(); applyGeometry(w, c); return;
+    case PropHeight: c.height = v; c.noteSizedAtRunTime(); applyGeometry(w, c); return;
     case PropHide: setHidden(c, v != 0); return;
     case PropDisable: setDisabled(c, v != 0); return;
     case PropDefault:
@@ -239,6 +264,9 @@ void setControlProperty(Window& w, Control& c, int prop, const std::string& valu
         else if (c.def->kind == ControlKind::Image) setControlText(w, c, value);
         return;
     case PropVScrollPos: if (list) list->setThumb(v); return;
+    case PropHScroll:
+        if (list) list->setHorizontalScroll(v != 0);
+        return;
     case PropVScroll:
         if (list) list->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         return;
@@ -259,6 +287,7 @@ std::string GetProperty(int control, int prop, int index)
 {
     Window* w = TopWindow();
     if (!w) return {};
+    CheckProperty("GetProperty", *w, control, prop);
     if (control == 0) return windowProperty(*w, prop, index);
     Control* c = w->control(control);
     return c ? controlProperty(*w, *c, prop, index) : std::string();
@@ -270,6 +299,7 @@ void SetProperty(int control, int prop, const std::string& value, int index)
 {
     Window* w = TopWindow();
     if (!w) return;
+    CheckProperty("SetProperty", *w, control, prop);
     if (control == 0) { setWindowProperty(*w, prop, value, index); return; }
     if (Control* c = w->control(control)) setControlProperty(*w, *c, prop, value, index);
 }

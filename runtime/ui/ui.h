@@ -27,6 +27,8 @@ enum Event : int {
     EventCloseWindow = 0x201, EventCloseDown = 0x202, EventOpenWindow = 0x203, EventGainFocus = 0x206,
     EventTimer = 0x20B, EventCompleted = 0x225, EventSized = 0x231,
 };
+// Property codes. GetProperty and SetProperty refuse any other code (an error naming it); a code
+// added here must be added to KnownProperty in properties.cpp as well.
 enum Prop : int {
     PropText = 0x7C00, PropXPos = 0x7C02, PropYPos = 0x7C03, PropWidth = 0x7C04, PropHeight = 0x7C05,
     PropRangeHigh = 0x7C15, PropResize = 0x7C1A, PropPreviewQueue = 0x7C53, PropPrintOnClose = 0x7C54,
@@ -37,6 +39,10 @@ enum Prop : int {
 enum Key : int {
     KeyMouseLeft2 = 0x05, KeyEnter = 0x0D, KeyEscape = 0x1B, KeyInsert = 0x2D, KeyDelete = 0x2E,
     KeyShift = 0x100, KeyCtrl = 0x200, KeyAlt = 0x400, KeyCtrlEnter = 0x20D,
+    // A printable character other than a letter, a digit or the space bar: KeyPrintable plus its
+    // Latin-1 code, so that "-" or "." never reads as Insert or Delete ("!".."(" as page or arrow
+    // keys). KeyChar gives the character itself.
+    KeyPrintable = 0x800,
 };
 enum Button : int { ButtonOK = 1, ButtonYes = 2, ButtonNo = 4, ButtonRetry = 16, ButtonCancel = 64 };
 enum Icon : int { IconNone = 0, IconStop = 1, IconQuestion = 2, IconExclamation = 3 };
@@ -128,6 +134,10 @@ void DisableControl(int first, int last = 0);
 int ListChoice(int control);  // highlighted row of a list, 0 when none
 void SetMouseCursor(int cursor);
 void Beep();
+// A system sound by its code, as the timed message asks for one: 0 the default sound, 0x10 stop,
+// 0x20 question, 0x30 exclamation, 0x40 information; any other code is the plain beep.
+enum Sound : int { SoundDefault = 0, SoundStop = 0x10, SoundQuestion = 0x20, SoundExclamation = 0x30, SoundInformation = 0x40 };
+void Beep(int sound);
 
 // ---- Message boxes and the file dialog ------------------------------------------------------
 // text: "|" starts a new line. buttons: sum of Button values (0 = OK). Returns the button pressed;

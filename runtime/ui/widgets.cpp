@@ -5,8 +5,11 @@
 #include "runtime/ui/window.h"
 
 #include <QFile>
+#include <QPicture>
 #include <QPainter>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace zrt {
 
@@ -29,6 +32,30 @@ QPixmap LoadPicture(const std::string& name)
 {
     QString path = picturePath(name);
     return path.isEmpty() ? QPixmap() : QPixmap(path);
+}
+
+QSize ShowPicture(QLabel* label, const std::string& name)
+{
+    QPixmap pic = LoadPicture(name);
+    if (!pic.isNull()) {
+        label->setPixmap(pic);
+        return pic.size();
+    }
+    // A drawing: a QPicture file as QPicture::save writes it, or compressed with qCompress (the
+    // report runtime's page files).
+    QPicture drawing;
+    QFile file(QString::fromStdString(name));
+    if (!name.empty() && file.open(QIODevice::ReadOnly)) {
+        QByteArray data = file.readAll();
+        QByteArray unpacked = data.startsWith("QPIC") ? data : qUncompress(data);
+        if (unpacked.startsWith("QPIC")) drawing.setData(unpacked.constData(), static_cast<uint>(unpacked.size()));
+        if (!drawing.isNull()) {
+            label->setPicture(drawing);
+            return drawing.boundingRect().size();
+        }
+    }
+    label->setPixmap(QPixmap());
+    return {};
 }
 
 QIcon LoadIcon(const std::string& name)
@@ -109,6 +136,78 @@ void StatusSection::paintEvent(QPaintEvent* e)
     QPainter p(this);
     p.setPen(palette().color(QPalette::WindowText));
     p.drawText(contentsRect().adjusted(margin(), 0, -margin(), 0), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+}
+
+StatusStrip::StatusStrip(QWidget* parent) : QWidget(parent) {}
+
+void StatusStrip::add(StatusSection* section, int width)
+{
+    section->setParent(this);
+    sections_.emplace_back(section, width);
+    section->show();
+    updateGeometry();
+    arrange();
+}
+
+QSize StatusStrip::sizeHint() const
+{
+    int width = 0, height = 0;
+    for (auto& [section, w] : sections_) {
+        width += std::max(w, 0) + Gap;
+        height = std::max(height, section->sizeHint().height());
+    }
+    return QSize(width, height);
+}
+
+// The bar may be as narrow as the frame: the sections clip, they never hold the frame wide.
+QSize StatusStrip::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+
+void StatusStrip::resizeEvent(QResizeEvent*) { arrange(); }
+
+void StatusStrip::arrange()
+{
+    if (sections_.empty()) return;
+    const int count = static_cast<int>(sections_.size());
+    int room = std::max(0, width() - Gap * (count - 1));
+    long long fixedSum = 0;
+    bool hasRest = false;
+    for (auto& [section, w] : sections_) {
+        if (w < 0) hasRest = true;
+        else fixedSum += w;
+    }
+    // What the variable section keeps at least: a few words of a menu item's message.
+    int rest = hasRest ? std::min(room / 4, fontMetrics().averageCharWidth() * 8) : 0;
+    std::vector<int> widths;
+    if (fixedSum + rest <= room) {
+        for (auto& [section, w] : sections_) widths.push_back(w < 0 ? 0 : w);
+        rest = room - static_cast<int>(fixedSum);
+    } else {
+        // Short of room: the sections of fixed width give it up from the left, so that the ones at
+        // the right end (the date and the clock) stay whole longest.
+        long long deficit = fixedSum + rest - room;
+        for (auto& [section, w] : sections_) {
+            int width = w < 0 ? 0 : w;
+            if (w >= 0 && deficit > 0) {
+                int give = static_cast<int>(std::min<long long>(deficit, width));
+                width -= give;
+                deficit -= give;
+            }
+            widths.push_back(width);
+        }
+    }
+    if (hasRest) {
+        int restCount = 0;
+        for (auto& [section, w] : sections_) restCount += w < 0;
+        for (int i = 0; i < count; ++i)
+            if (sections_[i].second < 0) widths[i] = rest / restCount;
+    }
+    int x = 0;
+    for (int i = 0; i < count; ++i) {
+        int w = std::min(widths[i], std::max(0, width() - x));
+        sections_[i].first->setGeometry(x, 0, w, height());
+        sections_[i].first->setVisible(w > 0);
+        x += w + Gap;
+    }
 }
 
 GroupFrame::GroupFrame(const QString& title, bool f, QWidget* parent) : QWidget(parent), framed(f), title_(title)

@@ -3,9 +3,12 @@
 #include <QDialog>
 #include <QFrame>
 #include <QIcon>
+#include <QLabel>
 #include <QWidget>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace zrt {
 
@@ -66,6 +69,29 @@ private:
     QString text_;
 };
 
+// The row of the status bar's sections, laid out by hand: a box layout lets sections of fixed
+// width run over each other and past the bar when the frame is narrow. Here the sections of fixed
+// width keep their widths while there is room; the one of width -1 takes what is left, and never
+// less than a few words' width (at most a quarter of the bar); short of room, the sections of
+// fixed width give up theirs from the left, so that the clock at the right stays whole longest. Sections never
+// overlap and never leave the bar; their texts are cut short instead.
+class StatusStrip : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatusStrip(QWidget* parent);
+    void add(StatusSection* section, int width);  // width in pixels, -1 for the rest
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    static constexpr int Gap = 2;
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void arrange();
+    std::vector<std::pair<StatusSection*, int>> sections_;
+};
+
 // The frame of a group or option group: an etched rectangle, with its caption set into the top
 // line. It only draws; the grouped controls are its siblings, placed over it.
 class GroupFrame : public QWidget {
@@ -87,5 +113,9 @@ bool ControlEventFilter(Window* w, QObject* o, QEvent* e);
 // Loads an icon or picture file: the program's compiled-in icons first, then the working folder.
 QPixmap LoadPicture(const std::string& name);
 QIcon LoadIcon(const std::string& name);  // the same, with every size the file holds; null when none
+// Shows an icon or picture file on an image control's label: a bitmap, or a drawing kept as a
+// QPicture file (a report's page file), which the label draws at whatever size it has without
+// losing sharpness. Returns the picture's own size; empty when nothing loads.
+QSize ShowPicture(QLabel* label, const std::string& name);
 
 }  // namespace zrt

@@ -1,3 +1,5 @@
+// The window object: its widgets built from a definition, the control table, the event queue,
+// taking typed text into variables, the frame's menus and status bar.
 #include "runtime/ui/window.h"
 
 #include "runtime/core/pictures.h"
@@ -36,171 +38,6 @@
 #include <stdexcept>
 
 namespace zrt {
-
-// ---- helpers ----------------------------------------------------------------------------------
-
-QString QtText(const std::string& text, bool mnemonic)
-{
-    QString out;
-    QString in = QString::fromStdString(text);
-    for (int i = 0; i < in.size(); ++i) {
-        QChar ch = in[i];
-        if (ch == '|') out += '\n';
-        else if (ch == '&') {
-            if (mnemonic) out += '&';
-            else if (i + 1 < in.size() && in[i + 1] == '&') { out += '&'; ++i; }
-        } else out += ch;
-    }
-    return out;
-}
-
-QString PlainText(const std::string& text) { return QtText(text, false); }
-
-unsigned Rgb(unsigned bgr) { return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF); }
-
-QFont MakeFont(const FontDef& f, const QFont& base)
-{
-    QFont font = base;
-    if (!f.face.empty()) font.setFamily(QString::fromStdString(f.face));
-    if (f.size > 0) font.setPointSize(f.size);
-    if (f.weight >= 700) font.setBold(true);
-    else if (f.weight > 0) font.setBold(false);
-    if (f.italic) font.setItalic(true);
-    if (f.underline) font.setUnderline(true);
-    if (f.strikeout) font.setStrikeOut(true);
-    return font;
-}
-
-void InstallFontSubstitutes()
-{
-    // Left to fontconfig, "MS Sans Serif" and "MS Serif" come out as wide faces and every dialog
-    // unit of a window in them with it; the Liberation faces keep the widths the layouts were made for.
-    const QStringList sans{"Liberation Sans", "Arimo", "DejaVu Sans"};
-    const QStringList serif{"Liberation Serif", "Tinos", "DejaVu Serif"};
-    const QStringList mono{"Liberation Mono", "Cousine", "DejaVu Sans Mono"};
-    for (const char* face : {"Arial", "Helvetica", "MS Sans Serif", "MS Shell Dlg", "System"})
-        QFont::insertSubstitutions(face, sans);
-    for (const char* face : {"Times New Roman", "Times", "MS Serif"}) QFont::insertSubstitutions(face, serif);
-    for (const char* face : {"Courier New", "Courier", "FixedSys", "Terminal"}) QFont::insertSubstitutions(face, mono);
-}
-
-int RuntimeKeyCode(int key, Qt::KeyboardModifiers mods)
-{
-    int code = 0;
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) code = 'A' + (key - Qt::Key_A);
-    else if (key >= Qt::Key_0 && key <= Qt::Key_9) code = '0' + (key - Qt::Key_0);
-    else if (key >= Qt::Key_F1 && key <= Qt::Key_F12) code = 0x70 + (key - Qt::Key_F1);
-    else switch (key) {
-        case Qt::Key_Return: case Qt::Key_Enter: code = KeyEnter; break;
-        case Qt::Key_Escape: code = KeyEscape; break;
-        case Qt::Key_Insert: code = KeyInsert; break;
-        case Qt::Key_Delete: code = KeyDelete; break;
-        case Qt::Key_Tab: code = 0x09; break;
-        case Qt::Key_Backspace: code = 0x08; break;
-        case Qt::Key_Space: code = 0x20; break;
-        case Qt::Key_PageUp: code = 0x21; break;
-        case Qt::Key_PageDown: code = 0x22; break;
-        case Qt::Key_End: code = 0x23; break;
-        case Qt::Key_Home: code = 0x24; break;
-        case Qt::Key_Left: code = 0x25; break;
-        case Qt::Key_Up: code = 0x26; break;
-        case Qt::Key_Right: code = 0x27; break;
-        case Qt::Key_Down: code = 0x28; break;
-        default: code = key < 0x100 ? key : 0; break;
-    }
-    if (code == 0) return 0;
-    if (mods & Qt::ShiftModifier) code |= KeyShift;
-    if (mods & Qt::ControlModifier) code |= KeyCtrl;
-    if (mods & Qt::AltModifier) code |= KeyAlt;
-    return code;
-}
-
-QKeySequence SequenceOfKey(int code)
-{
-    int base = code & 0xFF;
-    int qt = 0;
-    switch (base) {
-    case KeyEnter: qt = Qt::Key_Return; break;
-    case KeyEscape: qt = Qt::Key_Escape; break;
-    case KeyInsert: qt = Qt::Key_Insert; break;
-    case KeyDelete: qt = Qt::Key_Delete; break;
-    case 0x08: qt = Qt::Key_Backspace; break;
-    case 0x09: qt = Qt::Key_Tab; break;
-    case 0x20: qt = Qt::Key_Space; break;
-    case 0x21: qt = Qt::Key_PageUp; break;
-    case 0x22: qt = Qt::Key_PageDown; break;
-    case 0x23: qt = Qt::Key_End; break;
-    case 0x24: qt = Qt::Key_Home; break;
-    case 0x25: qt = Qt::Key_Left; break;
-    case 0x26: qt = Qt::Key_Up; break;
-    case 0x27: qt = Qt::Key_Right; break;
-    case 0x28: qt = Qt::Key_Down; break;
-    default:
-        if (base >= 0x70 && base <= 0x7B) qt = Qt::Key_F1 + (base - 0x70);
-        else qt = base;
-    }
-    int mods = 0;
-    if (code & KeyShift) mods |= Qt::SHIFT;
-    if (code & KeyCtrl) mods |= Qt::CTRL;
-    if (code & KeyAlt) mods |= Qt::ALT;
-    return QKeySequence(qt | mods);
-}
-
-namespace {
-int g_beeps = 0;
-std::map<int, Window*>& registry()
-{
-    static std::map<int, Window*> r;
-    return r;
-}
-}  // namespace
-
-void NoteBeep() { ++g_beeps; }
-int BeepCount() { return g_beeps; }
-
-Window* FindWindow(WindowHandle h)
-{
-    auto it = registry().find(h);
-    return it == registry().end() ? nullptr : it->second;
-}
-
-Window* TopWindow(int context)
-{
-    sched::ContextState* st = sched::state(context);
-    return st && !st->windows.empty() ? st->windows.back() : nullptr;
-}
-
-Window* LoopWindow(int context)
-{
-    sched::ContextState* st = sched::state(context);
-    if (!st) return nullptr;
-    for (auto it = st->windows.rbegin(); it != st->windows.rend(); ++it)
-        if (!((*it)->closed && (*it)->loopEnded)) return *it;
-    return nullptr;
-}
-
-Window* OpenTopWindow(int context)
-{
-    sched::ContextState* st = sched::state(context);
-    if (!st) return nullptr;
-    for (auto it = st->windows.rbegin(); it != st->windows.rend(); ++it)
-        if (!(*it)->closed) return *it;
-    return nullptr;
-}
-
-Window* AppFrame()
-{
-    for (auto& [h, w] : registry())
-        if (w->isFrame() && !w->closed) return w;
-    return nullptr;
-}
-
-std::vector<Window*> AllWindows()
-{
-    std::vector<Window*> all;
-    for (auto& [h, w] : registry()) all.push_back(w);
-    return all;
-}
 
 bool Control::shows() const
 {
@@ -247,11 +84,11 @@ void CheckBinding(const std::string& where, const ControlDef& d, const VarRef& v
 Window::Window(int h, int ctx, const StructureDef& d, const Bindings& bindings)
     : handle(h), context(ctx), def(d)
 {
-    registry()[handle] = this;
+    RegisterWindow(this);
     try {
         build(bindings);
     } catch (...) {
-        registry().erase(handle);
+        UnregisterWindow(handle);
         if (top) delete top.data();
         throw;
     }
@@ -260,7 +97,7 @@ Window::Window(int h, int ctx, const StructureDef& d, const Bindings& bindings)
 
 Window::~Window()
 {
-    registry().erase(handle);
+    UnregisterWindow(handle);
     // The widgets outlive this object until their deferred delete; lists must not reach back.
     for (auto& c : controls)
         if (auto* list = qobject_cast<ListBox*>(c->widget.data())) list->detach();
@@ -270,11 +107,6 @@ Window::~Window()
         top->deleteLater();
     }
 }
-
-int Window::px(int du) const { return static_cast<int>(std::lround(du * duX)); }
-int Window::py(int du) const { return static_cast<int>(std::lround(du * duY)); }
-int Window::dux(int p) const { return static_cast<int>(std::lround(p / duX)); }
-int Window::duy(int p) const { return static_cast<int>(std::lround(p / duY)); }
 
 void Window::build(const Bindings& bindings)
 {
@@ -338,9 +170,9 @@ void Window::build(const Bindings& bindings)
             connect(sub, &QMdiSubWindow::windowStateChanged, this,
                     [this](Qt::WindowStates, Qt::WindowStates now) {
                         bool on = now & Qt::WindowActive;
-                        if (on && !active && everActive && shown && !closed) postUser(EventGainFocus, 0);
-                        if (on) everActive = true;
-                        active = on;
+                        if (on && !active_ && everActive_ && shown && !closed) postUser(EventGainFocus, 0);
+                        if (on) everActive_ = true;
+                        active_ = on;
                     });
         } else {
             top = client;
@@ -366,25 +198,16 @@ void Window::build(const Bindings& bindings)
     }
 }
 
-// A window of the default size takes most of what it opens in, as new windows do on the desktop
-// we come from, and never less than its tool bar needs.
-QSize Window::defaultClientSize() const
-{
-    QSize room(px(320), py(200));
-    Window* f = AppFrame();
-    if (f && f->mdi && def.mdi && !isDialog() && f->mdi->viewport()->width() > 0) room = f->mdi->viewport()->size();
-    else if (QScreen* s = QApplication::primaryScreen()) room = s->availableGeometry().size() / 2;
-    int width = room.width() * 3 / 4, height = room.height() * 3 / 4;
-    if (def.toolBarAt && def.toolBarAt->width) width = std::max(width, px(*def.toolBarAt->width));
-    return QSize(width, height);
-}
-
 void Window::buildFrame()
 {
     auto* mw = new QMainWindow();
     frame = mw;
     mw->setFont(font);
     mdi = new QMdiArea(mw);
+    // A closing document window hands the keyboard back to the one active before it (a called
+    // form's to its caller, the telephone browse's to the people form), never to the oldest one,
+    // which may be a caller disabled while it waits.
+    mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     mdi->setBackground(QColor(0x80, 0x80, 0x80));
     mw->setCentralWidget(mdi);
     top = mw;
@@ -392,13 +215,11 @@ void Window::buildFrame()
     if (!def.statusBar.empty()) {
         QStatusBar* bar = mw->statusBar();
         bar->setSizeGripEnabled(true);
+        auto* strip = new StatusStrip(bar);
+        bar->addWidget(strip, 1);
         for (int width : def.statusBar) {
-            auto* section = new StatusSection(bar);
-            if (width < 0) bar->addWidget(section, 1);
-            else {
-                section->setFixedWidth(px(width));
-                bar->addPermanentWidget(section);
-            }
+            auto* section = new StatusSection(strip);
+            strip->add(section, width < 0 ? -1 : px(width));
             sections.push_back(section);
         }
     }
@@ -610,8 +431,11 @@ bool Window::commit(Control& c)
         return true;
     }
     case ControlKind::Text: {
-        auto* edit = qobject_cast<QPlainTextEdit*>(c.widget.data());
-        if (edit) c.var.setText(edit->toPlainText().toStdString());
+        if (qobject_cast<QPlainTextEdit*>(c.widget.data())) {
+            std::string text = textContents(c);
+            c.var.setText(text);
+            c.textShown = text;
+        }
         c.dirty = false;
         return true;
     }
@@ -628,6 +452,25 @@ bool Window::commit(Control& c)
         c.dirty = false;
         return true;
     }
+}
+
+std::string Window::textContents(const Control& c) const
+{
+    auto* edit = qobject_cast<QPlainTextEdit*>(c.widget.data());
+    if (!edit) return {};
+    QString text = edit->toPlainText();
+    // The editor knows only LF; what the user sees unchanged is what the variable held, byte for byte.
+    std::string shown = c.textShown;
+    if (c.crlf) {
+        std::string lf;
+        for (size_t i = 0; i < shown.size(); ++i)
+            if (!(shown[i] == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n')) lf += shown[i];
+        if (QString::fromStdString(lf) == text) return shown;
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    } else if (QString::fromStdString(shown) == text) {
+        return shown;
+    }
+    return text.toStdString();
 }
 
 bool Window::commitDirty()
@@ -655,128 +498,6 @@ void Window::displayAll(bool skipDirty)
         if (skipDirty && c->dirty) continue;
         display(*c);
     }
-}
-
-// Top-level windows are placed by their client area (inside the window manager's decoration),
-// both when read and when set: the decoration arrives only after the window is mapped, and a place
-// read with it but set without it would creep by a title bar on every round trip.
-static QPoint placeOf(const QWidget* w)
-{
-    return w->isWindow() ? w->geometry().topLeft() : w->pos();
-}
-
-Position Window::position() const
-{
-    if (top && top->isWindow() && normalPending && normalPlace) return *normalPlace;
-    return shownPosition();
-}
-
-Position Window::shownPosition() const
-{
-    Position p;
-    if (!top) return p;
-    QWidget* area = client ? client.data() : top.data();
-    QPoint at = placeOf(top);
-    if (isDialog()) {
-        if (Window* f = AppFrame()) at -= placeOf(f->top);
-    }
-    p.x = dux(at.x());
-    p.y = duy(at.y());
-    p.width = dux(area->width());
-    p.height = duy(area->height() - (toolStrip ? toolStrip->height() : 0));
-    return p;
-}
-
-void Window::setPosition(const Position& p)
-{
-    if (!top) return;
-    if (p.width >= 0 && p.height >= 0) {
-        if (frame) frame->resize(px(p.width), py(p.height));
-        else resizeClient(QSize(px(p.width), py(p.height) + (toolStrip ? toolStrip->height() : 0)));
-    }
-    QPoint at(px(p.x), py(p.y));
-    if (isDialog()) {
-        if (Window* f = AppFrame()) at += placeOf(f->top);
-    }
-    if (top->isWindow()) {
-        top->setGeometry(QRect(at, top->size()));
-        ownPlacement.start();
-        normalPending = false;
-        if (!top->isMaximized()) normalPlace = shownPosition();
-    } else {
-        top->move(at);
-    }
-}
-
-void Window::leaveMaximized()
-{
-    if (top && top->isWindow() && top->isMaximized() && normalPlace) normalPending = true;
-    ownPlacement.start();
-}
-
-// A window that fills the work area is maximised, whether or not the desktop has said so yet.
-static bool fillsWorkArea(const QWidget* w)
-{
-    QScreen* screen = w->screen();
-    if (!screen) return false;
-    QSize area = screen->availableGeometry().size();
-    QSize size = w->frameGeometry().size().expandedTo(w->geometry().size());
-    return size.width() >= area.width() && size.height() >= area.height() - 32;
-}
-
-void Window::noteGeometryChange()
-{
-    if (!top || !top->isWindow() || !shown || closed) return;
-    if (top->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
-    Position now = shownPosition();
-    if (normalPending) {
-        // Back in its normal place: from now on the window reports what it shows.
-        if (normalPlace && now.x == normalPlace->x && now.y == normalPlace->y &&
-            now.width == normalPlace->width && now.height == normalPlace->height)
-            normalPending = false;
-        return;
-    }
-    bool settling = ownPlacement.isValid() && ownPlacement.elapsed() < 1000;
-    if (!settling && !fillsWorkArea(top)) normalPlace = now;
-}
-
-void Window::resizeClient(QSize size)
-{
-    QWidget* area = client ? client.data() : top.data();
-    if (!area) return;
-    area->setMinimumSize(0, 0);
-    area->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    area->resize(size);
-    if (top && top != area) {
-        // The client sits inside the window's margins (an MDI child's title bar and border).
-        QMargins m = top->contentsMargins();
-        if (QLayout* l = top->layout()) m += l->contentsMargins();
-        top->resize(size + QSize(m.left() + m.right(), m.top() + m.bottom()));
-    }
-    if (!resizable) area->setFixedSize(size);
-}
-
-void Window::setScrollBars(bool horizontal, bool vertical)
-{
-    hscroll = horizontal;
-    vscroll = vertical;
-    if (!scroller) return;
-    scroller->setHorizontalScrollBarPolicy(hscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    scroller->setVerticalScrollBarPolicy(vscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    updateScrollExtent();
-}
-
-void Window::updateScrollExtent()
-{
-    if (!canvas) return;
-    if (!hscroll && !vscroll) {
-        canvas->setMinimumSize(0, 0);
-        return;
-    }
-    QRect used;
-    for (auto& c : controls)
-        if (c->widget && c->parentArea == canvas && !c->hidden) used |= c->widget->geometry();
-    canvas->setMinimumSize(hscroll ? used.right() + 1 : 0, vscroll ? used.bottom() + 1 : 0);
 }
 
 void Window::setTitle(const std::string& t)
@@ -832,29 +553,21 @@ void Window::show()
         if (top->layout()) top->layout()->activate();
         resizeClient(initialSize);  // now that the decoration around the client is known
     }
-    if (first && !(def.at.x && def.at.y)) {
-        // Default position: centred on whatever the window opens in.
-        if (top->layout()) top->layout()->activate();
-        QSize size = top->size();
-        QRect area;
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(top.data())) area = QRect(QPoint(0, 0), sub->mdiArea()->viewport()->size());
-        else if (isDialog() && AppFrame()) area = AppFrame()->top->geometry();
-        else if (QScreen* s = QApplication::primaryScreen()) area = s->availableGeometry();
-        if (!area.isEmpty()) top->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
-    }
+    if (first && !(def.at.x && def.at.y)) centreForFirstShowing();
     if (def.maximized && first) top->showMaximized();
     else if (isDialog()) static_cast<QDialog*>(top.data())->open();
     else top->show();
     shown = true;  // the resize of the first showing is no user's doing
     if (first && top->isWindow()) {
         ownPlacement.start();
+        fitWhenDecorated();  // the window manager's decoration is known only now
         if (!top->isMaximized() && !normalPlace) normalPlace = shownPosition();
     }
     top->raise();
     top->activateWindow();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(top.data())) sub->mdiArea()->setActiveSubWindow(sub);
-    everActive = true;
-    active = true;
+    everActive_ = true;
+    active_ = true;
     if (first) {
         // Focus the first control that takes it, as a new window does.
         for (auto& c : controls)
@@ -877,6 +590,27 @@ void Window::closeNow()
     }
     sched::wake(context);
 }
+
+std::string Window::menuAction(int number) const
+{
+    for (const auto& [action, item] : menuItems)
+        if (item->number == number && !item->action.empty()) return item->action;
+    return {};
+}
+
+void Window::setResizable(bool on)
+{
+    resizable = on;
+    if (!client) return;
+    if (on) {
+        client->setMinimumSize(0, 0);
+        client->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        client->setFixedSize(client->size());
+    }
+}
+
+bool Window::inputEnabled() const { return !client || client->isEnabled(); }
 
 void Window::setInputEnabled(bool on)
 {
@@ -918,32 +652,18 @@ bool Window::eventFilter(QObject* o, QEvent* e)
             return false;
         case QEvent::WindowActivate:
             if (!qobject_cast<QMdiSubWindow*>(top.data())) {
-                if (!active && everActive && shown && !closed) postUser(EventGainFocus, 0);
-                everActive = everActive || shown;
-                active = true;
+                if (!active_ && everActive_ && shown && !closed) postUser(EventGainFocus, 0);
+                everActive_ = everActive_ || shown;
+                active_ = true;
             }
             return false;
         case QEvent::WindowDeactivate:
-            if (!qobject_cast<QMdiSubWindow*>(top.data())) active = false;
+            if (!qobject_cast<QMdiSubWindow*>(top.data())) active_ = false;
             return false;
         default: return false;
         }
     }
     return ControlEventFilter(this, o, e);
-}
-
-void DisposeWindowObject(Window* w)
-{
-    if (!w) return;
-    for (int id : sched::contexts()) {
-        if (auto* st = sched::state(id)) {
-            auto& v = st->windows;
-            v.erase(std::remove(v.begin(), v.end(), w), v.end());
-        }
-    }
-    if (!w->closed) w->closeNow();
-    registry().erase(w->handle);  // gone for every lookup now, deleted on the next loop turn
-    w->deleteLater();
 }
 
 }  // namespace zrt

@@ -3,9 +3,13 @@
 // by number, the window's event queue. Private to the runtime and the robot.
 #include "runtime/core/variable.h"
 #include "runtime/ui/definition.h"
+#include "runtime/ui/qt_convert.h"
+#include "runtime/ui/registry.h"
 #include "runtime/ui/ui.h"
 
 #include <QFont>
+#include <QMargins>
+#include <QRect>
 #include <QSize>
 #include <QKeySequence>
 #include <QObject>
@@ -52,19 +56,34 @@ struct Control {
     QWidget* parentArea = nullptr;  // canvas or tool bar the control lives on
     VarRef var;
     bool bound = false;
-    bool dirty = false;             // the user changed the text and it is not yet taken in
     bool hidden = false, disabled = false;
     std::map<int, int> alerts;      // slot -> key code
     QButtonGroup* radios = nullptr; // option group
     std::string iconName;
-    QPointer<QShortcut> hotLetter;  // a button showing only its icon still answers to its hot letter
     bool isDefault = false;
     std::optional<std::string> textOverride;  // text set at run time
     std::map<std::pair<int, int>, std::string> extra;  // properties kept for other layers
+    // An image scales its picture to its size when the definition or the procedure gives one,
+    // else it takes the picture's own size.
+    bool scalesPicture() const;
     // Position in dialog units as the procedure sees it.
     int x = 0, y = 0, width = 0, height = 0;
     bool shows() const;             // kind shows a variable
     bool edits() const;             // kind edits its variable (entry, text, spin)
+    // The user changed the text and it is not yet taken in (the robot types as a user does).
+    bool isDirty() const { return dirty; }
+    void markDirty() { dirty = true; }
+    void noteSizedAtRunTime() { sizedAtRunTime = true; }  // PropWidth or PropHeight set by the procedure
+
+private:
+    friend class Window;  // builds, shows and takes in the control
+    bool dirty = false;
+    bool sizedAtRunTime = false;
+    QPointer<QShortcut> hotLetter;  // a button showing only its icon still answers to its hot letter
+    QPointer<QShortcut> hotKey;     // a button's hot key from its definition
+    // A text control: the variable's text as last shown, and whether its lines end in CR LF.
+    std::string textShown;
+    bool crlf = false;
 };
 
 class Window : public QObject {
@@ -85,37 +104,41 @@ public:
     QMdiArea* mdi = nullptr;
     std::vector<StatusSection*> sections;
     std::map<int, QAction*> menuActions;  // menu item number -> action
-    std::map<QAction*, const MenuItemDef*> menuItems;
     QFont font;
-    double duX = 1, duY = 1;      // pixels per dialog unit
     std::vector<std::unique_ptr<Control>> controls;  // definition order
-    std::map<int, Control*> byNumber;
 
     std::deque<EventRec> queue;
-    EventRec current;
     bool closed = false;
-    bool loopEnded = false;
-    bool leaving = false;
     bool shown = false;
-    bool active = false;
-    bool everActive = false;
-    int closeDownAnswer = 0;      // 1 closed, 2 refused, during a close-down round
-    QTimer timer;
     int timerHundredths = 0;
     std::string title;
     std::string iconName;
-    bool resizable = false;
-    bool hscroll = false, vscroll = false;
-    QSize initialSize;
-    std::map<std::pair<int, int>, std::string> extra;
-    // A top-level window's normal place, as given by setPosition or left by the user while normal.
-    // The window manager takes its time to put a maximised window back, so while normalPending
-    // the window reports this place rather than what it still shows.
-    std::optional<Position> normalPlace;
-    bool normalPending = false;
-    // When the runtime last placed, maximised or restored the window itself: the window manager's
-    // answers (stale sizes included) trail behind for a while and are not the user's doing.
-    QElapsedTimer ownPlacement;
+
+
+    // Event-loop state, read by the runtime's event functions and the robot.
+    bool loopHasEnded() const { return loopEnded_; }  // the loop has reported the closing
+    void markLoopEnded() { loopEnded_ = true; }
+    bool isLeaving() const { return leaving_; }       // LoopBreakLeave given, not yet reported
+    void setLeaving(bool on) { leaving_ = on; }
+    bool isActive() const { return active_; }
+    int closeDownAnswer() const { return closeDownAnswer_; }  // 1 closed, 2 refused, 0 none yet
+    void setCloseDownAnswer(int answer) { closeDownAnswer_ = answer; }
+    // The procedure maximised the window: the window manager's answers that follow are not the user's.
+    void noteOwnMaximize();
+
+    const EventRec& current() const { return current_; }  // the event EventLoopHead returned last
+    void setCurrent(const EventRec& e) { current_ = e; }
+    // The standard action of a frame menu item by number, "" when it has none.
+    std::string menuAction(int number) const;
+    double unitX() const { return duX; }  // pixels per dialog unit
+    double unitY() const { return duY; }
+    bool isResizable() const { return resizable; }
+    void setResizable(bool on);
+    bool hasHScroll() const { return hscroll; }  // the canvas's scroll bars
+    bool hasVScroll() const { return vscroll; }
+    bool inputEnabled() const;
+    // A property of a code the runtime knows but leaves to another layer (PropPreviewQueue...).
+    std::string& keptProperty(int prop, int index) { return extra[{prop, index}]; }
 
     bool isFrame() const { return def.kind == StructureKind::Frame; }
     bool isDialog() const { return def.kind == StructureKind::Dialog; }
@@ -134,12 +157,17 @@ public:
     bool commit(Control& c);
     bool commitDirty();            // every changed entry; false at the first refusal
     bool revalidateAll();          // every editing control in order; false at the first refusal
+    // What a text control holds, in the line ends of the variable it showed (CR LF stays CR LF).
+    std::string textContents(const Control& c) const;
     void focus(Control& c);
     Control* focused() const;
     Control* defaultButton() const;
     void pressButton(Control& c, bool user);
     // A button shows its icon alone when it has one that loads, else its text.
     void dressButton(Control& c);
+    // A hidden or disabled control's hot key and hot letter are off, so that the key reaches
+    // whatever else wants it (Enter: the default button).
+    void syncShortcuts(Control& c);
 
     // Geometry
     int px(int du) const;          // horizontal dialog units to pixels
@@ -169,6 +197,34 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    std::map<QAction*, const MenuItemDef*> menuItems;
+    double duX = 1, duY = 1;      // pixels per dialog unit
+    std::map<int, Control*> byNumber;
+    EventRec current_;
+    QTimer timer;
+    bool resizable = false;
+    bool hscroll = false, vscroll = false;
+    std::map<std::pair<int, int>, std::string> extra;
+    bool loopEnded_ = false;
+    bool leaving_ = false;
+    bool active_ = false;
+    bool everActive_ = false;
+    int closeDownAnswer_ = 0;
+    QSize initialSize;
+    // A top-level window's normal place, as given by setPosition or left by the user while normal.
+    // The window manager takes its time to put a maximised window back, so while normalPending
+    // the window reports this place rather than what it still shows.
+    std::optional<Position> normalPlace;
+    bool normalPending = false;
+    // When the runtime last placed, maximised or restored the window itself: the window manager's
+    // answers (stale sizes included) trail behind for a while and are not the user's doing.
+    QElapsedTimer ownPlacement;
+    // The runtime placed the window before the window manager's decoration was known: it is fitted
+    // onto the screen again once it is (a title bar above the screen's top cannot be grabbed).
+    QTimer* fitTimer = nullptr;
+    int fitTries = 0;
+    bool oversize = false;  // its size was cut to the screen's
+
     void build(const Bindings& bindings);
     void buildFrame();
     void buildControls(const std::vector<ControlDef>& defs, QWidget* area, const Bindings& bindings,
@@ -177,33 +233,24 @@ private:
     void buildMenus();
     void queueMenuMessageCheck();
     QSize defaultClientSize() const;  // pixels, for a window whose definition leaves its size open
+    void centreForFirstShowing();     // on what it opens in
+    QMargins decoration() const;      // the window manager's frame around a top-level window
+    // A top-level window's client rectangle moved onto the screen (see FitOnScreen).
+    QRect fitted(QRect client, bool wholeSize = false) const;
+    void fitOnScreen();               // moves a top-level window onto the screen when it is off it
+    void fitWhenDecorated();          // fitOnScreen once the window manager's decoration is known
     void linkPrompts();
 };
 
-// Registry of open windows.
-Window* FindWindow(WindowHandle h);
-// A context's windows (-1: the running context). TopWindow: the newest it has not disposed, closed
-// or not (a procedure still saves the geometry of the window its loop saw closed). LoopWindow: the
-// newest whose closing its event loop has not yet reported (the one events belong to).
-// OpenTopWindow: the newest still open (the one that takes input).
-Window* TopWindow(int context = -1);
-Window* LoopWindow(int context = -1);
-Window* OpenTopWindow(int context = -1);
-Window* AppFrame();                   // the application frame, when one is open
-std::vector<Window*> AllWindows();
-// Text with & hot letters turned into Qt's form and | into line breaks.
-QString QtText(const std::string& text, bool mnemonic);
-QString PlainText(const std::string& text);  // & markers removed
-int RuntimeKeyCode(int qtKey, Qt::KeyboardModifiers mods);
-QFont MakeFont(const FontDef& f, const QFont& base);
-// Maps the typefaces the definitions name to installed faces of the same metrics; run at start-up.
-void InstallFontSubstitutes();
-unsigned Rgb(unsigned bgr);
-void NoteBeep();
-int BeepCount();
+// Where a top-level window with client rectangle `client` and window-manager decoration
+// `decoration` goes on the available screen area `area`. A place stands while the title bar is
+// not above the area and three quarters of the window's width and height lie on it; otherwise the
+// window is moved the least distance that puts it wholly on the area. A window larger than the
+// area is first made as large as the area, decoration included; with `wholeSize` so is one whose
+// decoration does not fit on the area.
+QRect FitOnScreen(QRect client, QMargins decoration, QRect area, bool wholeSize = false);
+
 void PerformStandardAction(const std::string& action, Window* from);
-void DisposeWindowObject(Window* w);
-QKeySequence SequenceOfKey(int code);  // runtime key code -> Qt
 // Tests stand in for a desktop that does (true) or does not (false) let programs place top-level
 // windows; nullopt asks the platform again.
 void OverridePlatformPlacesWindows(std::optional<bool> places);

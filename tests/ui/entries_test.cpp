@@ -136,4 +136,52 @@ TEST(Entries, APromptsHotLetterFocusesTheControlAfterIt)
     robot.waitFor([&] { return win.focused() == NameEntry; }, "the focus on the name entry");
 }
 
+// A text control gives back what it showed byte for byte: a note's CR LF line ends survive a
+// revalidation untouched, and lines the user typed take the line ends the note had.
+TEST(TextControl, KeepsTheLineEndsOfItsVariable)
+{
+    struct Case {
+        const char* what;
+        const char* held;
+        const char* typed;   // nullptr: left as shown
+        const char* result;
+    };
+    const Case cases[] = {
+        {"CR LF, unchanged", "one\r\ntwo\r\n", nullptr, "one\r\ntwo\r\n"},
+        {"CR LF, retyped", "one\r\ntwo", "a\nb\nc", "a\r\nb\r\nc"},
+        {"LF, unchanged", "one\ntwo", nullptr, "one\ntwo"},
+        {"LF, retyped", "one\ntwo", "x\ny", "x\ny"},
+        {"mixed, unchanged", "one\r\ntwo\nthree", nullptr, "one\r\ntwo\nthree"},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        robot::Robot robot;
+        FixedString<40> note(t.held);
+        std::string property;
+        bool completed = false;
+        robot.start([&] {
+            auto text = Ctl(ControlKind::Text, "?NOTE", 4, 4, 120, 40);
+            Frame frame;
+            frame.run([&] {
+                OpenWindow(Win("NOTE$WINDOW", {text, PushButton("?CHECK", "Check", 4, 50)}), {{"?NOTE", Var(note)}});
+                ActivateWindow();
+                Loop([&] {
+                    if (CurrentEvent() == EventAccepted && CurrentField() == 2) SelectControl(0);
+                    if (CurrentEvent() == EventCompleted) {
+                        property = GetProperty(1, PropText);
+                        completed = true;
+                    }
+                    return 0;
+                });
+            });
+        });
+        auto win = robot.window("NOTE$WINDOW");
+        if (t.typed) win.type("?NOTE", t.typed);
+        win.press("?CHECK");
+        robot.waitFor([&] { return completed; }, "the revalidation");
+        EXPECT_EQ(note.str(), t.result);
+        EXPECT_EQ(property, t.result);
+    }
+}
+
 }  // namespace

@@ -50,7 +50,7 @@ TEST(Fonts, DialogUnitsOfAWindowFollowTheMappedFace)
             });
         });
         auto w = robot.window("FACE$WINDOW");
-        units.emplace_back(w.window()->duX, w.window()->duY);
+        units.emplace_back(w.window()->unitX(), w.window()->unitY());
         w.close();
         robot.waitEnded(ctx);
     }

@@ -1,0 +1,301 @@
+// Where windows stand and how large they are: dialog units and pixels, a window's place as the
+// procedure reads and sets it, default and first places, keeping top-level windows on the screen,
+// the canvas's scroll extent.
+#include "runtime/ui/window.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zrt {
+
+namespace {
+
+// Far beyond any screen, far inside int: a stored 2147483647 must not wrap into a small window.
+constexpr double PixelLimit = 1 << 24;
+
+int toPixels(double v) { return static_cast<int>(std::lround(std::clamp(v, -PixelLimit, PixelLimit))); }
+
+}  // namespace
+
+int Window::px(int du) const { return toPixels(du * duX); }
+int Window::py(int du) const { return toPixels(du * duY); }
+int Window::dux(int p) const { return static_cast<int>(std::lround(p / duX)); }
+int Window::duy(int p) const { return static_cast<int>(std::lround(p / duY)); }
+
+// A window of the default size takes most of what it opens in, as new windows do on the desktop
+// we come from, and never less than its tool bar needs.
+QSize Window::defaultClientSize() const
+{
+    QSize room(px(320), py(200));
+    Window* f = AppFrame();
+    if (f && f->mdi && def.mdi && !isDialog() && f->mdi->viewport()->width() > 0) room = f->mdi->viewport()->size();
+    else if (QScreen* s = QApplication::primaryScreen()) room = s->availableGeometry().size() / 2;
+    int width = room.width() * 3 / 4, height = room.height() * 3 / 4;
+    if (def.toolBarAt && def.toolBarAt->width) width = std::max(width, px(*def.toolBarAt->width));
+    return QSize(width, height);
+}
+
+// Top-level windows are placed by their client area (inside the window manager's decoration),
+// both when read and when set: the decoration arrives only after the window is mapped, and a place
+// read with it but set without it would creep by a title bar on every round trip.
+static QPoint placeOf(const QWidget* w)
+{
+    return w->isWindow() ? w->geometry().topLeft() : w->pos();
+}
+
+Position Window::position() const
+{
+    if (top && top->isWindow() && normalPending && normalPlace) return *normalPlace;
+    return shownPosition();
+}
+
+Position Window::shownPosition() const
+{
+    Position p;
+    if (!top) return p;
+    QWidget* area = client ? client.data() : top.data();
+    QPoint at = placeOf(top);
+    if (isDialog()) {
+        if (Window* f = AppFrame()) at -= placeOf(f->top);
+    }
+    p.x = dux(at.x());
+    p.y = duy(at.y());
+    p.width = dux(area->width());
+    p.height = duy(area->height() - (toolStrip ? toolStrip->height() : 0));
+    return p;
+}
+
+void Window::setPosition(const Position& p)
+{
+    if (!top) return;
+    bool cut = false;
+    if (p.width >= 0 && p.height >= 0) {
+        int width = p.width, height = p.height;
+        if (top->isWindow()) {
+            // Never ask the window system for more than the screen: a size beyond its coordinates
+            // comes back cut to a 16-bit range, later than the place the runtime gives here.
+            QScreen* screen = top->screen() ? top->screen() : QGuiApplication::primaryScreen();
+            if (screen) {
+                QSize room = screen->availableGeometry().size();
+                width = std::min(width, dux(room.width()));
+                height = std::min(height, duy(room.height()));
+                cut = width < p.width || height < p.height;
+            }
+        }
+        if (frame) frame->resize(px(width), py(height));
+        else resizeClient(QSize(px(width), py(height) + (toolStrip ? toolStrip->height() : 0)));
+    }
+    QPoint at(px(p.x), py(p.y));
+    if (isDialog()) {
+        if (Window* f = AppFrame()) at += placeOf(f->top);
+    }
+    if (top->isWindow()) {
+        QRect want(at, top->size());
+        QRect place = fitted(want, cut);
+        // Cut to the screen before the decoration was known: cut again once it is.
+        oversize = cut || place.size() != want.size();
+        if (oversize) top->resize(place.size());
+        top->setGeometry(place);
+        ownPlacement.start();
+        normalPending = false;
+        fitWhenDecorated();
+        if (!top->isMaximized()) normalPlace = shownPosition();
+    } else {
+        top->move(at);
+    }
+}
+
+void Window::noteOwnMaximize()
+{
+    normalPending = false;
+    ownPlacement.start();
+}
+
+void Window::leaveMaximized()
+{
+    if (top && top->isWindow() && top->isMaximized() && normalPlace) normalPending = true;
+    ownPlacement.start();
+}
+
+// A window that fills the work area is maximised, whether or not the desktop has said so yet.
+static bool fillsWorkArea(const QWidget* w)
+{
+    QScreen* screen = w->screen();
+    if (!screen) return false;
+    QSize area = screen->availableGeometry().size();
+    QSize size = w->frameGeometry().size().expandedTo(w->geometry().size());
+    return size.width() >= area.width() && size.height() >= area.height() - 32;
+}
+
+void Window::noteGeometryChange()
+{
+    if (!top || !top->isWindow() || !shown || closed) return;
+    if (top->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    bool settling = ownPlacement.isValid() && ownPlacement.elapsed() < 1000;
+    Position now = shownPosition();
+    if (normalPending) {
+        // Back in its normal place: from now on the window reports what it shows.
+        if (normalPlace && now.x == normalPlace->x && now.y == normalPlace->y &&
+            now.width == normalPlace->width && now.height == normalPlace->height)
+            normalPending = false;
+        return;
+    }
+    if (!settling && !fillsWorkArea(top)) normalPlace = now;
+}
+
+void Window::resizeClient(QSize size)
+{
+    QWidget* area = client ? client.data() : top.data();
+    if (!area) return;
+    area->setMinimumSize(0, 0);
+    area->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    area->resize(size);
+    if (top && top != area) {
+        // The client sits inside the window's margins (an MDI child's title bar and border).
+        QMargins m = top->contentsMargins();
+        if (QLayout* l = top->layout()) m += l->contentsMargins();
+        top->resize(size + QSize(m.left() + m.right(), m.top() + m.bottom()));
+    }
+    if (!resizable) area->setFixedSize(size);
+}
+
+void Window::setScrollBars(bool horizontal, bool vertical)
+{
+    hscroll = horizontal;
+    vscroll = vertical;
+    if (!scroller) return;
+    scroller->setHorizontalScrollBarPolicy(hscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    scroller->setVerticalScrollBarPolicy(vscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    updateScrollExtent();
+}
+
+void Window::updateScrollExtent()
+{
+    if (!canvas) return;
+    if (!hscroll && !vscroll) {
+        canvas->setMinimumSize(0, 0);
+        return;
+    }
+    QRect used;
+    for (auto& c : controls)
+        if (c->widget && c->parentArea == canvas && !c->hidden) used |= c->widget->geometry();
+    canvas->setMinimumSize(hscroll ? used.right() + 1 : 0, vscroll ? used.bottom() + 1 : 0);
+}
+
+// Default position: centred on whatever the window opens in.
+void Window::centreForFirstShowing()
+{
+    if (top->layout()) top->layout()->activate();
+    QSize size = top->size();
+    QRect area;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(top.data())) area = QRect(QPoint(0, 0), sub->mdiArea()->viewport()->size());
+    else if (isDialog() && AppFrame()) area = AppFrame()->top->geometry();
+    else if (QScreen* s = QApplication::primaryScreen()) area = s->availableGeometry();
+    if (!area.isEmpty()) top->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+namespace {
+
+// Of `length` starting at `from`, how much lies on [lo, lo + room).
+long long Overlap(long long from, long long length, long long lo, long long room)
+{
+    return std::max(0LL, std::min(from + length, lo + room) - std::max(from, lo));
+}
+
+// Where `from` goes so that `length` lies on [lo, lo + room), moved the least; the start of the
+// room when it is too short.
+int Onto(int from, int length, int lo, int room)
+{
+    if (length >= room) return lo;
+    return std::clamp(from, lo, lo + room - length);
+}
+
+}  // namespace
+
+QRect FitOnScreen(QRect client, QMargins d, QRect area, bool wholeSize)
+{
+    if (area.isEmpty()) return client;
+    // A window larger than the screen is made to fit it, decoration included; one that fits keeps
+    // its size.
+    int width = client.width(), height = client.height();
+    int roomWidth = std::max(0, area.width() - d.left() - d.right());
+    int roomHeight = std::max(0, area.height() - d.top() - d.bottom());
+    if (width > area.width() || (wholeSize && width > roomWidth)) width = roomWidth;
+    if (height > area.height() || (wholeSize && height > roomHeight)) height = roomHeight;
+    int outerWidth = width + d.left() + d.right(), outerHeight = height + d.top() + d.bottom();
+    int left = client.x() - d.left(), top = client.y() - d.top();
+    // The usual desktop rule: a place stands while the title bar is below the screen's top and
+    // most of the window is on the screen; otherwise the window comes wholly onto it.
+    bool stands = width == client.width() && height == client.height() && top >= area.top() &&
+                  Overlap(left, outerWidth, area.left(), area.width()) * 4 >= 3LL * outerWidth &&
+                  Overlap(top, outerHeight, area.top(), area.height()) * 4 >= 3LL * outerHeight;
+    if (!stands) {
+        left = Onto(left, outerWidth, area.left(), area.width());
+        top = Onto(top, outerHeight, area.top(), area.height());
+    }
+    return QRect(left + d.left(), top + d.top(), width, height);
+}
+
+QMargins Window::decoration() const
+{
+    if (!top || !top->isWindow()) return {};
+    QRect inner = top->geometry(), outer = top->frameGeometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+QRect Window::fitted(QRect client, bool wholeSize) const
+{
+    if (!top || !top->isWindow()) return client;
+    QScreen* screen = QGuiApplication::screenAt(client.center());
+    if (!screen) screen = top->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? FitOnScreen(client, decoration(), screen->availableGeometry(), wholeSize) : client;
+}
+
+// The window manager tells the decoration's size only once the window is mapped, and no move or
+// resize follows when it does; so the window looks for it a few times after the runtime placed it.
+void Window::fitWhenDecorated()
+{
+    if (!top || !top->isWindow()) return;
+    fitTries = 0;
+    if (!fitTimer) {
+        // Rearmed by hand while it looks, so an idle window holds no running timer.
+        fitTimer = new QTimer(this);
+        fitTimer->setSingleShot(true);
+        fitTimer->setInterval(50);
+        connect(fitTimer, &QTimer::timeout, this, [this] {
+            bool known = !decoration().isNull();
+            if (known) fitOnScreen();
+            else if (++fitTries < 40 && top && !closed) fitTimer->start();
+        });
+    }
+    fitTimer->start();
+}
+
+void Window::fitOnScreen()
+{
+    if (!top || !top->isWindow() || closed) return;
+    if (top->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    QRect now = top->geometry();
+    QRect place = fitted(now, oversize);
+    oversize = false;
+    if (place == now) return;
+    if (place.size() != now.size()) top->resize(place.size());
+    top->setGeometry(place);
+    ownPlacement.start();
+    normalPending = false;
+    normalPlace = shownPosition();
+}
+
+}  // namespace zrt
