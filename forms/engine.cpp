@@ -1,0 +1,292 @@
+// The form engine. Invariants: the record is written only on EventCompleted (after select-all has
+// taken every entry through its picture), and only ever the form's own record (Reclaim first); a
+// numbering placeholder exists exactly while placeholder_ is set, and is gone when the form
+// finishes without having saved it.
+#include "forms/engine.h"
+
+#include "data/data_files.h"
+#include "data/standard_message.h"
+#include "data/use_files.h"
+#include "program/globals.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace zrt;
+
+Form::Form(FormSpec spec, void* own, char* ownMemo)
+    : proc(spec.name), spec_(std::move(spec)), own_(static_cast<char*>(own)), ownMemo_(ownMemo)
+{
+}
+
+void Form::Load()
+{
+    File& f = *spec_.file;
+    std::memcpy(f.buffer, own_, f.recordSize);
+    if (f.memo && ownMemo_) std::memcpy(f.memo, ownMemo_, f.memoSize);
+}
+
+void Form::Take()
+{
+    File& f = *spec_.file;
+    std::memcpy(own_, f.buffer, f.recordSize);
+    if (f.memo && ownMemo_) std::memcpy(ownMemo_, f.memo, f.memoSize);
+}
+
+bool Form::Reclaim()
+{
+    RegetByPosition(*spec_.key, position_);
+    bool found = LastError() == 0;
+    Load();
+    return found;
+}
+
+bool Form::EditsMade() const
+{
+    if (proc.OwnRequest != 1 && proc.OwnRequest != 2) return false;
+    const File& f = *spec_.file;
+    if (std::memcmp(own_, snapshot.data(), f.recordSize) != 0) return true;
+    return f.memo && ownMemo_ && std::memcmp(ownMemo_, memoSnapshot.data(), f.memoSize) != 0;
+}
+
+// Adds a placeholder with the highest system id plus 1 at once, so that no other station can take
+// the number while the user types; three refused adds, then the user decides.
+bool Form::ReserveNextSysId()
+{
+    File& f = *spec_.file;
+    char* buffer = static_cast<char*>(f.buffer);
+    auto* id = reinterpret_cast<PackedLong*>(buffer + *spec_.numbered);
+    ClearOrphanedPlaceholders(f, *spec_.key, *spec_.numbered);
+    std::int32_t refused = 0;  // the number last refused: another station is taking it
+    for (int attempts = 0;;) {
+        std::int32_t referenced = spec_.highestReferenced ? spec_.highestReferenced() : 0;
+        std::memcpy(buffer, snapshot.data(), f.recordSize);
+        SetKeyOrder(*spec_.key);
+        PreviousRecord(f);
+        std::int32_t candidate = std::max({LastError() ? 1 : *id + 1, refused + 1, referenced + 1});
+        std::memcpy(buffer, snapshot.data(), f.recordSize);
+        *id = candidate;
+        std::memcpy(snapshot.data(), buffer, f.recordSize);
+        placeholder_ = PlaceholderMark::Take(f, candidate);
+        if (placeholder_) {
+            AddRecord(f);
+            if (LastError() == 0) {
+                position_ = KeyPosition(*spec_.key);
+                placeholderAdded_ = true;
+                Take();
+                return true;
+            }
+        } else {
+            SetLastError(ErrDuplicateKey);  // another station is reserving this very number
+        }
+        auto failure = ComposeStandardMessage(25);  // while the add's error is current
+        placeholder_.reset();
+        refused = candidate;
+        if (++attempts < 3) continue;
+        if (ShowStandardMessage(failure) != ButtonRetry) {
+            Take();
+            return false;
+        }
+        attempts = 0;
+        refused = 0;
+        ClearOrphanedPlaceholders(f, *spec_.key, *spec_.numbered);
+    }
+}
+
+void Form::RemovePlaceholder()
+{
+    if (!placeholderAdded_) return;
+    placeholderAdded_ = false;
+    File& f = *spec_.file;
+    std::vector<char> kept(own_, own_ + f.recordSize);
+    // A plain delete of the placeholder itself: what was added meanwhile for the new id (its
+    // telephones, its notes) stays, as the user may still want it.
+    RegetByPosition(*spec_.key, position_);
+    if (LastError() == 0) DeleteCurrent(f);
+    std::memcpy(f.buffer, kept.data(), f.recordSize);
+    placeholder_.reset();
+}
+
+void Form::DeleteRequest()
+{
+    if (StandardMessage(32) != ButtonOK) return;
+    for (;;) {
+        proc.OwnResponse = 2;
+        SetMouseCursor(CursorBusy);
+        Reclaim();
+        int failed = spec_.deleteRecord();
+        SetMouseCursor(CursorNormal);
+        if (!failed) {
+            proc.OwnResponse = 1;
+            return;
+        }
+        if (StandardMessage(18) != ButtonYes) return;
+    }
+}
+
+void Form::CloseHandling(int& loopBreak)
+{
+    if (proc.OwnResponse == 1) return;
+    if (EditsMade()) {
+        switch (StandardMessage(33)) {
+        case ButtonYes:
+            PostEvent(EventAccepted, spec_.ok);
+            loopBreak = 1;
+            return;
+        case ButtonNo: break;
+        default:
+            FocusFirst();
+            loopBreak = 1;
+            return;
+        }
+    }
+    if (proc.EntryRequest == 1 && proc.OwnResponse == 2) RemovePlaceholder();
+}
+
+void Form::SaveInsert(int& loopBreak)
+{
+    File& f = *spec_.file;
+    if (placeholderAdded_) {
+        Reclaim();
+        PutRecord(f);
+    } else {
+        Load();
+        AddRecord(f);
+    }
+    if (LastError() == 0) {
+        position_ = KeyPosition(*spec_.key);
+        proc.OwnResponse = 1;
+        placeholderAdded_ = false;
+        placeholder_.reset();  // saved: no longer a placeholder
+        Take();
+        PostEvent(EventCloseWindow);
+        return;
+    }
+    // Composed now, while the write's error is current: the key tests below replace it.
+    auto insertError = ComposeStandardMessage(14);
+    if (LastError() == ErrDuplicateKey) {
+        for (const UniqueKeyLabel& k : spec_.uniqueKeys) {
+            if (DuplicateKey(*k.key)) {
+                StandardMessage(24, k.label);
+                FocusFirst();
+                loopBreak = 1;
+                return;
+            }
+        }
+    }
+    // Also a refused duplicate that no key of ours explains: the user is told the record was not
+    // stored rather than left looking at a form that silently stays.
+    ShowStandardMessage(insertError);
+    FocusFirst();
+    loopBreak = 1;
+}
+
+void Form::SaveChange()
+{
+    for (;;) {
+        proc.OwnResponse = 2;
+        SetMouseCursor(CursorBusy);
+        Reclaim();
+        int failed = spec_.update(snapshot, memoSnapshot);
+        SetMouseCursor(CursorNormal);
+        Take();  // after a detected change: the other station's version
+        if (!failed) {
+            proc.OwnResponse = 1;
+            PostEvent(EventCloseWindow);
+            return;
+        }
+        RedisplayWindow(proc);
+        switch (StandardMessage(16)) {
+        case ButtonYes: continue;
+        case ButtonNo: PostEvent(EventCloseWindow); return;
+        default: FocusFirst(); return;
+        }
+    }
+}
+
+void Form::Save(int& loopBreak)
+{
+    if (proc.OwnRequest == 1)
+        SaveInsert(loopBreak);
+    else if (proc.OwnRequest == 2)
+        SaveChange();
+}
+
+void Form::Accepted(int field, int& loopBreak)
+{
+    if (field == spec_.ok) {
+        if (validate && !validate()) {
+            loopBreak = 1;
+            return;
+        }
+        if (proc.EntryRequest == 1 || proc.EntryRequest == 2)
+            SelectControl(0);  // every entry through its picture, then EventCompleted
+        else
+            PostEvent(EventCompleted);
+    } else if (field == spec_.cancel) {
+        proc.OwnResponse = 2;
+        PostEvent(EventCloseWindow);
+    } else if (button) {
+        button(field);
+    }
+}
+
+void Form::Run(const Bindings& bindings)
+{
+    File& f = *spec_.file;
+    proc.Window = OpenWindow(spec_.module, spec_.label, bindings);
+    RunProcedure(proc, [&] {
+        proc.EnterProtocol();
+        // Before the files are given back: an insert the form did not save leaves no placeholder,
+        // however the form ends, and the caller finds the form's record in the buffer.
+        proc.AtFinish([&] {
+            if (proc.OwnResponse != 1) RemovePlaceholder();
+            Load();
+        });
+        for (File* used : spec_.files) UseDataFiles(proc, {used});
+        snapshot.assign(static_cast<char*>(f.buffer), static_cast<char*>(f.buffer) + f.recordSize);
+        if (f.memo) memoSnapshot.assign(f.memo, f.memo + f.memoSize);
+        position_ = KeyPosition(*spec_.key);
+        Take();
+
+        if (proc.OwnRequest == 1) {
+            if (spec_.numbered) {
+                if (!ReserveNextSysId()) {
+                    proc.OwnResponse = 2;
+                    PostEvent(EventCloseWindow);
+                }
+            } else if (prime) {
+                Load();
+                prime();
+                Take();
+                snapshot.assign(static_cast<char*>(f.buffer), static_cast<char*>(f.buffer) + f.recordSize);
+                if (f.memo) memoSnapshot.assign(f.memo, f.memo + f.memoSize);
+            }
+        }
+        if (proc.OwnRequest == 3) {
+            DeleteRequest();
+            // Never shown, but closed all the same: a window left open stays the context's
+            // current one, and the browse that called the form would address it instead of its own.
+            CloseWindow(proc.Window);
+            proc.Finish();
+        }
+
+        proc.ShowWindow();
+        if (prepare) prepare();
+        const char* title = proc.OwnRequest == 1 ? spec_.adding : proc.OwnRequest == 2 ? spec_.changing : "";
+        SetProperty(0, PropText, title);
+
+        while (EventLoopHead()) {
+            int LoopBreak = 0;
+            if (proc.WindowEvents({}) && CurrentEvent() == EventOpenWindow) FocusFirst();
+            switch (CurrentEvent()) {
+            case EventCloseWindow:
+            case EventCloseDown: CloseHandling(LoopBreak); break;
+            case EventCompleted: Save(LoopBreak); break;
+            case EventAccepted: Accepted(CurrentField(), LoopBreak); break;
+            default: break;
+            }
+            EventLoopTail(LoopBreak);
+        }
+    });
+}
