@@ -94,6 +94,17 @@ void ReportPreview(QueueBase& PreviewQueue)
         DisplayControls(pv::VISIBLEPAGENUMBER, pv::VISIBLEPAGENUMBER);
     };
 
+    // The window's size is its client area below the tool bar, so the tool bar is not taken off
+    // again. Cut rather than rounded, so that a fitted page never needs a scroll bar for a pixel.
+    // Measured again whenever a fit is asked for: a user who maximised or resized the preview
+    // expects the page to fit the window as it is now, not as it opened.
+    auto MeasureFits = [&] {
+        Position area = GetPosition(0);
+        FitWidthZoom = Decimal<3, 2>::ratio(area.width, PageImageWidth > 0 ? PageImageWidth : 1, Rounding::TowardZero);
+        FitHeightZoom =
+            Decimal<3, 2>::ratio(area.height, PageImageHeight > 0 ? PageImageHeight : 1, Rounding::TowardZero);
+    };
+
     auto FitPage = [&](Decimal<3, 2> zoom) {
         CurrentZoom = zoom;
         SetProperty(pv::ZOOMEDIMAGE, PropXPos, -1);
@@ -115,11 +126,7 @@ void ReportPreview(QueueBase& PreviewQueue)
     ShowPage();
     PageImageWidth = GetPropertyInt(pv::ZOOMEDIMAGE, PropWidth);
     PageImageHeight = GetPropertyInt(pv::ZOOMEDIMAGE, PropHeight);
-    // The window's size is its client area below the tool bar, so the tool bar is not taken off
-    // again. Cut rather than rounded, so that a fitted page never needs a scroll bar for a pixel.
-    Position area = GetPosition(0);
-    FitWidthZoom = Decimal<3, 2>::ratio(area.width, PageImageWidth > 0 ? PageImageWidth : 1, Rounding::TowardZero);
-    FitHeightZoom = Decimal<3, 2>::ratio(area.height, PageImageHeight > 0 ? PageImageHeight : 1, Rounding::TowardZero);
+    MeasureFits();
     CurrentZoom = FitWidthZoom;
     ApplyZoom();
     UnhideControls(pv::ZOOMEDIMAGE);
@@ -184,10 +191,16 @@ void ReportPreview(QueueBase& PreviewQueue)
             if (event == EventAccepted) GoToPage(Pages);
             break;
         case pv::FULLWIDTH:
-            if (event == EventAccepted) FitPage(FitWidthZoom);
+            if (event == EventAccepted) {
+                MeasureFits();
+                FitPage(FitWidthZoom);
+            }
             break;
         case pv::FULLHEIGHT:
-            if (event == EventAccepted) FitPage(FitHeightZoom);
+            if (event == EventAccepted) {
+                MeasureFits();
+                FitPage(FitHeightZoom);
+            }
             break;
         default: break;
         }

@@ -223,6 +223,30 @@ TEST_F(PreviewTest, FitWidthAndFitHeightFitThePageToTheWindow)
     EXPECT_EQ(finish(), 2);
 }
 
+// A preview made larger (maximised, or dragged wider) fits the page to the window as it is now.
+TEST_F(PreviewTest, FitFollowsTheWindowAfterItWasResized)
+{
+    makePages(5);
+    robot::WindowRef w = open();
+    int opened = imageWidth(w);
+    Position area = w.position();
+    w.resize(area.width * 2, area.height * 2);
+    robot.settle();
+    w.press("?FULLWIDTH");
+    robot.settle();
+    Position wider = w.position();
+    EXPECT_LE(imageWidth(w), wider.width);
+    EXPECT_GT(imageWidth(w), wider.width * 95 / 100);
+    EXPECT_GT(imageWidth(w), opened * 3 / 2);
+    w.press("?FULLHEIGHT");
+    robot.settle();
+    Position image = w.position("?ZOOMEDIMAGE");
+    EXPECT_LE(image.height, wider.height);
+    EXPECT_GT(image.height, wider.height * 95 / 100);
+    w.close();
+    EXPECT_EQ(finish(), 2);
+}
+
 // Pictures of the preview to look at: at page width and at 250 %.
 TEST_F(PreviewTest, Pictures)
 {
