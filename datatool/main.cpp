@@ -94,18 +94,21 @@ public:
     Progress(std::string what, std::int64_t total) : what_(std::move(what)), total_(total) {}
     void at(std::int64_t n)
     {
+        last_ = n;
         if (total_ < kProgressFrom) return;
         std::cerr << "\r" << what_ << ": " << n << " of " << total_ << std::flush;
         shown_ = true;
     }
     ~Progress()
     {
-        if (shown_) std::cerr << "\n";
+        // The line ends on the count reached, not on the last full batch's.
+        if (shown_) std::cerr << "\r" << what_ << ": " << last_ << " of " << total_ << "\n";
     }
 
 private:
     std::string what_;
     std::int64_t total_;
+    std::int64_t last_ = 0;
     bool shown_ = false;
 };
 
@@ -319,6 +322,7 @@ int Copy(const Store& from, const Store& to)
                 rows.push_back(std::move(r));
                 if (rows.size() % kBatch == 0) p.at(static_cast<std::int64_t>(rows.size()));
             });
+            p.at(static_cast<std::int64_t>(rows.size()));
         }
         src.close(*f);
         if (!st.ok()) Fail(f->label + " in " + from.show() + ": " + Describe(st));
@@ -344,6 +348,7 @@ int Copy(const Store& from, const Store& to)
             w->put(*f, r);
             if (++n % kBatch == 0) p.at(n);
         }
+        p.at(n);
         w->end(*f, HighestEver(from, *f));
         std::cout << f->label << ": " << rows.size() << " records copied\n";
     }
@@ -409,6 +414,7 @@ int Check(const Store& store)
                 rows.push_back(std::move(r));
                 if (rows.size() % kBatch == 0) p.at(static_cast<std::int64_t>(rows.size()));
             });
+            p.at(static_cast<std::int64_t>(rows.size()));
         }
         d.close(*f);
         if (!st.ok()) fault(f->label + ": " + Describe(st));

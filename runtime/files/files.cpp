@@ -23,6 +23,8 @@
 
 #include "runtime/core/context.h"
 #include "runtime/files/driver.h"
+#include "runtime/files/pg_driver.h"
+#include "runtime/files/sqlite_driver.h"
 #include "runtime/files/text_driver.h"
 
 #include <algorithm>
@@ -72,6 +74,7 @@ FileState& StateOf(const File& f) { return States()[&f]; }
 int g_transactionOwner = -1;  // the execution context whose transaction is open, -1 none
 std::vector<const File*> g_transactionFiles;
 std::chrono::milliseconds g_lockWait{10000};
+int g_openKeyed = 0;           // keyed files open through this API
 int g_stepOwner = -1;          // the context inside a file operation, -1 none
 int g_stepDepth = 0;
 std::vector<File*> g_stepFiles;  // the files that operation works on
@@ -410,6 +413,17 @@ void Reposition(File& f, int key, std::optional<Bound> bound)
 
 }  // namespace
 
+// The store is chosen afresh only while no keyed file is open and no transaction runs: the
+// configuration (ZELMORAN.INI or the environment) may name another one between two uses, but the
+// files already open stay with the driver that opened them.
+KeyedDriver& driver::Keyed()
+{
+    static KeyedDriver* current = nullptr;
+    if (!current || (g_openKeyed == 0 && g_transactionOwner < 0 && !pg::InUse()))
+        current = pg::ConfiguredConnection().empty() ? &sqlite::Driver() : &pg::Driver();
+    return *current;
+}
+
 void driver::WaitForLock()
 {
     KeptAcrossWait keep(g_stepOwner == CurrentContextId() ? g_stepFiles : std::vector<File*>{});
@@ -435,6 +449,7 @@ void FileOpen(File& f, int access)
     Status s = Keyed().open(f);
     if (s.ok()) {
         st.open = true;
+        ++g_openKeyed;
         st.current.reset();
         Reposition(f, -1, std::nullopt);
     }
@@ -469,6 +484,7 @@ void CloseFile(File& f)
         return SetDriverError("the file takes part in an open transaction", "0");
     Status s = Keyed().close(f);
     st = FileState{};
+    --g_openKeyed;
     Report(s);
 }
 
@@ -775,7 +791,8 @@ void RollbackTransaction()
 void SetLockWaitLimit(std::chrono::milliseconds limit)
 {
     g_lockWait = limit;
-    Keyed().setLockWait(limit);
+    sqlite::Driver().setLockWait(limit);
+    pg::Driver().setLockWait(limit);
 }
 
 }  // namespace zrt

@@ -7,8 +7,9 @@
 // 37 file not open, 40 duplicate key, 46 damaged keys, 47 file unlike its declaration,
 // 52 already open, 90 the driver's own error (DriverErrorText / DriverErrorCode).
 //
-// Keyed files live in the current directory as "<label>.db" (SQLite; see README.md for the
-// schema). String key components compare without regard to ASCII case.
+// Keyed files live in the current directory as "<label>.db" (SQLite), or in a PostgreSQL database
+// when one is configured (see README.md for both schemas). String key components compare without
+// regard to ASCII case.
 #include "runtime/core/errors.h"
 #include "runtime/core/variable.h"
 

@@ -204,13 +204,16 @@ std::string Primary(const PGresult* r, const PGconn* c)
 {
     const char* m = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     std::string text = m ? m : c ? PQerrorMessage(c) : "no answer from the database server";
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    auto nl = text.find('\n');  // libpq's connection texts run over several lines
-    if (nl != std::string::npos && !m) {
-        for (char& ch : text)
-            if (ch == '\n') ch = ' ';
+    // libpq's own texts (connection failures) run over several lines, the later ones hints
+    // indented with a tab; a message has room for about 150 characters, so the first line it is.
+    if (!m) {
+        auto nl = text.find('\n');
+        if (nl != std::string::npos) text.resize(nl);
     }
-    return text;
+    for (char& ch : text)
+        if (ch == '\t' || ch == '\n' || ch == '\r') ch = ' ';
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text.empty() ? "no answer from the database server" : text;
 }
 
 Status LostInTransaction()
@@ -274,6 +277,7 @@ private:
     std::chrono::milliseconds lockWait_{10000};
     std::chrono::milliseconds sessionTimeout_{-1};  // lock_timeout as set on the session
     bool inTx_ = false;
+    std::set<std::string> locked_;  // the labels the open transaction holds the write lock of
     bool txLost_ = false;  // the connection went away in the middle of the transaction
 };
 
@@ -753,15 +757,37 @@ Status PgDriver::update(const File& f, std::int64_t id, const Row& row)
     for (std::size_t i = 0; i < f.fields.size(); ++i)
         sets += (i ? ", " : "") + Quote(f.fields[i].name) + " = $" + std::to_string(i + 1);
     if (f.memo) sets += ", " + Quote(f.memoName) + " = $" + std::to_string(f.fields.size() + 1);
+    const std::string idParam = "$" + std::to_string(row.size() + 1) + "::bigint";
+    std::string sql = "UPDATE " + Quote(f.label) + " SET " + sets + " WHERE " + kIdColumn + " = " + idParam;
+    // Inside a transaction that holds this file's write lock no other station can write to it, so
+    // the statement itself can leave a record alone whose new values a unique key already holds:
+    // no unique violation aborts the transaction, and no savepoint's two round trips are needed.
+    // Elsewhere the server's unique index decides, under a savepoint inside a transaction.
+    const bool checked = inTx_ && locked_.count(f.label) > 0;
+    if (checked) {
+        for (const auto& k : f.keys) {
+            if (!k.unique) continue;
+            std::string same;
+            for (const auto& c : k.components) {
+                int at = FieldIndex(f, c);
+                same += " AND " + KeyExpr(f, c) + " = " + ParamExpr(f, c, at + 1);
+            }
+            sql += " AND NOT EXISTS (SELECT 1 FROM " + Quote(f.label) + " WHERE " + kIdColumn + " <> " + idParam + same +
+                   ")";
+        }
+    }
     Params p;
     for (const auto& v : row) p.value(v);
     p.number(id);
     Result r;
-    Status st = run("UPDATE " + Quote(f.label) + " SET " + sets + " WHERE " + kIdColumn + " = $" +
-                        std::to_string(row.size() + 1) + "::bigint",
-                    p, r, true);
+    Status st = run(sql, p, r, !checked);
     if (!st.ok()) return st;
-    return std::string(PQcmdTuples(r.get())) == "1" ? Status{} : Status::error(ErrRecordNotFound);
+    if (std::string(PQcmdTuples(r.get())) == "1") return {};
+    if (!checked) return Status::error(ErrRecordNotFound);
+    // Nothing rewritten: the record is gone (33), or a unique key refused the new values (40).
+    std::optional<StoredRecord> there;
+    st = readById(f, id, there);
+    return st.code == ErrRecordNotFound ? st : st.ok() ? Status::error(ErrDuplicateKey) : st;
 }
 
 Status PgDriver::remove(const File& f, std::int64_t id)
@@ -813,7 +839,11 @@ Status PgDriver::begin(const std::vector<const File*>& files, std::chrono::milli
     // no telephone added meanwhile. In label order, so two transactions never wait for each other.
     // Inside, the records re-read are row-locked as well (FOR UPDATE).
     std::vector<std::string> labels;
-    for (const File* f : files) labels.push_back(Quote(f->label));
+    locked_.clear();
+    for (const File* f : files) {
+        labels.push_back(Quote(f->label));
+        locked_.insert(f->label);
+    }
     std::sort(labels.begin(), labels.end());
     labels.erase(std::unique(labels.begin(), labels.end()), labels.end());
     std::string sql = "BEGIN ISOLATION LEVEL READ COMMITTED; SET LOCAL lock_timeout = " +

@@ -939,8 +939,6 @@ std::vector<std::string> ExplainReadPlans(const File& f) { return Instance().exp
 
 std::string DiskName(const File& f) { return f.label + ".db"; }
 
-}  // namespace zrt::sqlite
+driver::KeyedDriver& Driver() { return Instance(); }
 
-namespace zrt::driver {
-KeyedDriver& Keyed() { return zrt::sqlite::Instance(); }
-}  // namespace zrt::driver
+}  // namespace zrt::sqlite

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <numeric>
 
 using namespace zrt;
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
-        if (IsSkipped()) return;
+        if (stopped()) return;
         openAll({&PERSON, &NOTE});
     }
     void TearDown() override
@@ -242,16 +243,87 @@ TEST_P(Contract, ATransactionOverTwoFilesGoesWholeAndSurvivesARefusedAdd)
     EXPECT_EQ(RecordCount(NOTE), 1);
 }
 
+TEST_P(Contract, ARewriteInATransactionRefusedByAUniqueKeyChangesNothingAndTheTransactionGoesOn)
+{
+    ASSERT_EQ(AddPerson(1, "One"), 0);
+    ASSERT_EQ(AddPerson(2, "Two"), 0);
+    AddNote("Peo", 1);
+    AddNote("Peo", 2);
+    ASSERT_EQ(LastError(), 0);
+    struct Case {
+        const char* what;
+        std::function<void()> rewrite;  // reads a record and rewrites it into new values
+        int error;
+    };
+    auto person = [](int id, int newId) {
+        ClearValue(PERSON);
+        PER.ID = id;
+        SetKeyValue(PER_IDKEY);
+        NextRecord(PERSON);
+        PER.ID = newId;
+        PutRecord(PERSON);
+    };
+    auto note = [](int id, const char* owner, int newId) {
+        ClearValue(NOTE);
+        NOT.OWNER = "Peo";
+        NOT.OWNERID = id;
+        SetKeyValue(NOT_ACCESSKEY);
+        NextRecord(NOTE);
+        NOT.OWNER = owner;
+        NOT.OWNERID = newId;
+        PutRecord(NOTE);
+    };
+    const Case cases[] = {
+        {"a number another person holds", [&] { person(2, 1); }, ErrDuplicateKey},
+        {"a note key another note holds, in another case", [&] { note(2, "PEO", 1); }, ErrDuplicateKey},
+        {"its own values again", [&] { person(2, 2); }, 0},
+        {"a free number", [&] { person(2, 3); }, 0},
+        {"a free note key", [&] { note(2, "Peo", 3); }, 0},
+    };
+    BeginTransaction(2, {&PERSON, &NOTE});
+    ASSERT_EQ(LastError(), 0) << LastErrorText();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.rewrite();
+        EXPECT_EQ(LastError(), c.error) << LastErrorText();
+    }
+    // A record deleted meanwhile is no record to rewrite, also here.
+    ClearValue(PERSON);
+    PER.ID = 1;
+    SetKeyValue(PER_IDKEY);
+    NextRecord(PERSON);
+    std::string one = KeyPosition(PER_IDKEY);
+    DeleteCurrent(PERSON);
+    ASSERT_EQ(LastError(), 0);
+    ASSERT_EQ(AddPerson(4, "Four"), 0);
+    RegetByPosition(PER_IDKEY, one);
+    EXPECT_EQ(LastError(), ErrRecordNotFound);
+    CommitTransaction();
+    EXPECT_EQ(LastError(), 0) << LastErrorText();
+    SetKeyOrder(PER_IDKEY);
+    EXPECT_THAT(ReadAll(PERSON, true), ElementsAreArray(std::vector<int>{3, 4}));
+    ClearValue(NOTE);
+    NOT.OWNER = "Peo";
+    NOT.OWNERID = 3;
+    SetKeyValue(NOT_ACCESSKEY);
+    NextRecord(NOTE);
+    EXPECT_EQ(LastError(), 0);
+    EXPECT_EQ(NOT.OWNERID, 3);
+    EXPECT_EQ(RecordCount(NOTE), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, Contract, ::testing::Values(Store::SQLite, Store::PostgreSQL), Name);
 
 }  // namespace
 
 namespace {
 
+// What only a server connection has, on the same fixture.
+class ServerContract : public Contract {};
+
 // A connection cut in the middle of a transaction: nothing of it is saved, and it is said so.
-TEST_P(Contract, ALostConnectionInATransactionSavesNothingAndTheNextWorkReconnects)
+TEST_P(ServerContract, ALostConnectionInATransactionSavesNothingAndTheNextWorkReconnects)
 {
-    if (GetParam() != Store::PostgreSQL) GTEST_SKIP() << "a PostgreSQL connection";
     ASSERT_EQ(AddPerson(1, "Before"), 0);
     BeginTransaction(2, {&PERSON});
     ASSERT_EQ(AddPerson(2, "Inside"), 0);
@@ -270,11 +342,13 @@ TEST_P(Contract, ALostConnectionInATransactionSavesNothingAndTheNextWorkReconnec
     EXPECT_EQ(RecordCount(PERSON), 2);
 }
 
+INSTANTIATE_TEST_SUITE_P(Stores, ServerContract, ::testing::Values(Store::PostgreSQL), Name);
+
 // The store comes from ZELMORAN.INI unless ZELMORAN_DATABASE says otherwise; a password in the
 // setting is refused, so that none is ever kept there.
 TEST(StoreChoice, IniOrEnvironmentNamesTheStoreAndAPasswordIsRefused)
 {
-    if (!ServerConnection()) GTEST_SKIP() << "no PostgreSQL server: set ZELMORAN_TEST_PG";
+    ZELMO_REQUIRE_PG_SERVER();
     station::TempDir dir;
     ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
     StoreScope pgStore(Store::PostgreSQL);  // a fresh schema; its connection goes into the INI

@@ -20,7 +20,7 @@ class DataTool : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ServerConnection()) GTEST_SKIP() << "no PostgreSQL server: set ZELMORAN_TEST_PG";
+        ZELMO_REQUIRE_PG_SERVER();
         ::unsetenv("ZELMORAN_DATABASE");
         // Some records of every file in an SQLite folder, with gaps in the identities and a memo.
         for (File* f : kData) {

@@ -1,13 +1,16 @@
 // Several stations on one store at once (other processes): change detection under real
 // concurrency, numbering through the unique key, a station killed inside a transaction, and a
 // server that goes away and comes back.
+#include "data/data_files.h"
 #include "runtime/core/context.h"
 #include "runtime/files/pg_driver.h"
+#include "runtime/robot/robot.h"
 #include "tests/pg/stores.h"
 
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <iostream>
 #include <set>
 #include <sstream>
 
@@ -78,27 +81,43 @@ int UpdateFromSnapshot(const PersonRecord& snapshot)
     return LastError() ? Failed() : 0;
 }
 
-// Adds `count` read-modify-write increments to person 1's counter (its first name); says
-// "<written> <refused> <errors>".
+// Adds `count` read-modify-write increments to person 1's counter (its company) through the data
+// layer's rewrite with change detection, each in an execution context of its own as a form's
+// would be; the robot answers the message a refused one shows. Says "<written> <refused>
+// <changed messages> <other messages>".
 station::Register counting("count", [](const station::Args& args) {
-    if (OpenBoth()) return 3;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    TakeIntoUse(PEOPLE);
+    robot::Robot robot(std::chrono::seconds(60));
     station::Say("ready");
     station::Hear();
-    int written = 0, refused = 0, errors = 0;
+    int written = 0, refused = 0, changed = 0, others = 0;
     for (int i = 0, n = std::stoi(args.at(0)); i < n; ++i) {
-        if (!ReadPerson(1)) {
-            ++errors;
-            continue;
+        int result = -1;
+        int ctx = robot.start([&] {
+            ClearValue(PEOPLE);
+            PEO.ROLSYSID = 1;
+            SetKeyValue(PEO_SYSIDKEY);
+            NextRecord(PEOPLE);
+            if (LastError() || PEO.ROLSYSID != 1) return;
+            PeoRecord snapshot = PEO;
+            PEO.COMPANY = std::to_string(std::stoi(std::string(PEO.COMPANY.view().substr(0, 10))) + 1);
+            result = UpdatePeopleRecord(&snapshot, sizeof snapshot);
+        });
+        robot.waitFor([&] { return robot.ended(ctx) || robot.messageBoxOpen(); }, "an update's end or its message");
+        if (robot.messageBoxOpen()) {
+            auto box = robot.messageBox();
+            (box.text() == "This record was changed by another station." ? changed : others)++;
+            if (others == 1 && box.text() != "This record was changed by another station.")
+                std::cerr << "message: " << box.text() << "\n";
+            box.answer(ButtonOK);
         }
-        PersonRecord snapshot = PER;
-        PER.FIRST = std::to_string(std::stoi(std::string(PER.FIRST.view().substr(0, 10))) + 1);
-        switch (UpdateFromSnapshot(snapshot)) {
-        case 0: ++written; break;
-        case 1: ++refused; break;
-        default: ++errors; break;
-        }
+        robot.waitEnded(ctx);
+        (result == 0 ? written : refused)++;
     }
-    station::Say(std::to_string(written) + " " + std::to_string(refused) + " " + std::to_string(errors));
+    GiveBack(PEOPLE);
+    station::Say(std::to_string(written) + " " + std::to_string(refused) + " " + std::to_string(changed) + " " +
+                 std::to_string(others));
     return 0;
 });
 
@@ -150,7 +169,7 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
-        if (IsSkipped()) return;
+        if (stopped()) return;
         openAll({&PERSON, &NOTE});
     }
 };
@@ -158,30 +177,45 @@ protected:
 TEST_P(Stations, ConflictingRewritesLoseNoUpdateAndReportEveryRefusal)
 {
     constexpr int kStations = 4, kEach = 500;
-    ASSERT_EQ(AddPerson(1, "Counter", "0"), 0);
+    TakeIntoUse(PEOPLE);
+    ClearValue(PEOPLE);
+    PEO.ROLSYSID = 1;
+    PEO.LASTNAME = "Counter";
+    PEO.COMPANY = "0";
+    AddRecord(PEOPLE);
+    ASSERT_EQ(LastError(), 0) << LastErrorText();
     std::vector<station::Process> stations;
     for (int i = 0; i < kStations; ++i) stations.push_back(station::Process::Start("count", {std::to_string(kEach)}));
     for (auto& s : stations) ASSERT_EQ(s.read(), "ready") << s.errors();
     for (auto& s : stations) s.send("go");
-    int written = 0, refused = 0, errors = 0;
+    int written = 0, refused = 0, changed = 0, others = 0;
     for (auto& s : stations) {
         std::istringstream in(s.read(std::chrono::seconds(240)));
-        int w = -1, r = -1, e = -1;
-        in >> w >> r >> e;
-        ASSERT_GE(w, 0) << s.errors();
+        int w = -1, r = -1, c = -1, o = -1;
+        in >> w >> r >> c >> o;
+        ASSERT_GE(o, 0) << s.errors();
         written += w;
         refused += r;
-        errors += e;
+        changed += c;
+        others += o;
     }
-    // Every attempt is either written or reported; the counter holds exactly the written ones.
-    EXPECT_EQ(written + refused + errors, kStations * kEach);
+    // Every attempt is either written or refused with a message; the counter holds exactly the
+    // written ones, so no update was lost.
+    EXPECT_EQ(written + refused, kStations * kEach);
+    EXPECT_EQ(changed + others, refused);
     EXPECT_GT(written, 0);
-    ASSERT_TRUE(ReadPerson(1));
-    EXPECT_EQ(std::stoi(std::string(PER.FIRST.view().substr(0, 10))), written)
-        << written << " written, " << refused << " refused, " << errors << " errors";
+    EXPECT_GT(changed, 0);  // the updates did conflict
+    ClearValue(PEOPLE);
+    PEO.ROLSYSID = 1;
+    SetKeyValue(PEO_SYSIDKEY);
+    NextRecord(PEOPLE);
+    ASSERT_EQ(LastError(), 0);
+    EXPECT_EQ(std::stoi(std::string(PEO.COMPANY.view().substr(0, 10))), written)
+        << written << " written, " << changed << " refused as changed, " << others << " other refusals";
     if (GetParam() == Store::PostgreSQL) {
-        EXPECT_EQ(errors, 0);  // row locks wait, they do not fail
+        EXPECT_EQ(others, 0) << stations[0].errors();  // row locks wait, they do not fail
     }
+    GiveBack(PEOPLE);
 }
 
 TEST_P(Stations, PeopleNumberedOnTwoStationsGetDistinctNumbers)
@@ -289,7 +323,7 @@ class ServerRestart : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ServerConnection()) GTEST_SKIP() << "no PostgreSQL server: set ZELMORAN_TEST_PG";
+        ZELMO_REQUIRE_PG_SERVER();
         // Not below the test's private folder: the server's own user must reach it.
         folder_ = "/tmp/zelmo-pg-restart-" + std::to_string(::getpid());
         ::setenv("ZELMORAN_PG_DIR", folder_.c_str(), 1);
@@ -347,6 +381,8 @@ TEST_F(ServerRestart, AStationReportsTheLostServerThenWorksOnAfterItsRestart)
     // While it is away, nothing is reported saved, and a transaction does not begin.
     BeginTransaction(2, {&PERSON});
     EXPECT_EQ(LastError(), ErrDriver);
+    EXPECT_THAT(DriverErrorText(), HasSubstr("database server"));
+    EXPECT_EQ(DriverErrorCode().substr(0, 2), "08") << DriverErrorText();  // connection exception
 
     std::string out;
     ASSERT_EQ(cluster("start", &out), 0) << out;

@@ -1,7 +1,8 @@
 #pragma once
 // The two keyed-file stores as a test parameter: the embedded SQLite files in a fresh data folder,
 // or a fresh schema on the PostgreSQL server named by ZELMORAN_TEST_PG (scripts/pg_cluster.sh
-// starts one; without it the PostgreSQL cases are skipped). Other stations are this binary started
+// starts one; without it the PostgreSQL cases are skipped, except in CI, where CI is set and a
+// missing server fails them: they must never pass there by not running). Other stations are this binary started
 // again (tests/files/station.h); they inherit the store through ZELMORAN_DATABASE.
 #include "runtime/files/files.h"
 #include "tests/files/fixture.h"
@@ -64,7 +65,33 @@ inline int Sqlite(const std::string& file, const std::string& sql, std::string* 
     return Run({"sqlite3", file, sql}, output);
 }
 
-inline const char* ServerConnection() { return std::getenv("ZELMORAN_TEST_PG"); }
+// The test server's connection; none when ZELMORAN_TEST_PG is unset or empty.
+inline const char* ServerConnection()
+{
+    const char* c = std::getenv("ZELMORAN_TEST_PG");
+    return c && *c ? c : nullptr;
+}
+
+inline bool InCi()
+{
+    const char* ci = std::getenv("CI");
+    return ci && *ci && std::string(ci) != "false" && std::string(ci) != "0";
+}
+
+}  // namespace stores
+
+// Skips (locally) or fails (in CI) the calling test or SetUp when there is no PostgreSQL server.
+#define ZELMO_REQUIRE_PG_SERVER()                                                                        \
+    do {                                                                                                 \
+        if (!::stores::ServerConnection()) {                                                             \
+            if (::stores::InCi())                                                                        \
+                GTEST_FAIL() << "CI is set but ZELMORAN_TEST_PG is not: the PostgreSQL cases cannot run";  \
+            else                                                                                         \
+                GTEST_SKIP() << "no PostgreSQL server: set ZELMORAN_TEST_PG (scripts/pg_cluster.sh start)"; \
+        }                                                                                                \
+    } while (0)
+
+namespace stores {
 
 // One test's store: a fresh data folder, and on PostgreSQL a fresh schema made current through the
 // connection's search_path.
@@ -114,8 +141,7 @@ class StoreTest : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Store::PostgreSQL && !ServerConnection())
-            GTEST_SKIP() << "no PostgreSQL server: set ZELMORAN_TEST_PG (scripts/pg_cluster.sh start)";
+        if (GetParam() == Store::PostgreSQL) ZELMO_REQUIRE_PG_SERVER();
         scope_ = std::make_unique<StoreScope>(GetParam());
     }
     void TearDown() override
@@ -136,6 +162,8 @@ protected:
         }
     }
     const StoreScope& scope() const { return *scope_; }
+    // Did SetUp stop early (no server: skipped, or failed in CI)?
+    bool stopped() const { return IsSkipped() || HasFatalFailure(); }
 
     station::TempDir dir;  // first: the stations' output and the SQLite files lie here
 
