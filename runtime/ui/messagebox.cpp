@@ -8,8 +8,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <algorithm>
 #include <list>
@@ -57,6 +60,23 @@ QWidget* ownerWidget()
     if (Window* w = TopWindow(); w && w->top && w->top->isVisible()) return w->top->window();
     if (Window* f = AppFrame(); f && f->top) return f->top;
     return QApplication::activeWindow();
+}
+
+// A box is made as wide as its text and buttons need, and the window manager then cuts a longer
+// title to a few letters ("Inv...ntry"): the title often says what the box is about. The title
+// bar takes it in the bold face the window managers use, beside the window's icon and its
+// buttons, which are about as wide as the bar is high; the frame shows how high that is.
+int WidthForTitle(const QString& title)
+{
+    if (title.isEmpty()) return 0;
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    int text = QFontMetrics(bold).horizontalAdvance(title);
+    int bar = 0;
+    if (Window* f = AppFrame(); f && f->top && f->top->isWindow())
+        bar = f->top->geometry().top() - f->top->frameGeometry().top();
+    // The title is centred between the icon on its left and up to three buttons on its right.
+    return text * 11 / 10 + 6 * std::max(bar, 0) + 16;
 }
 
 }  // namespace
@@ -162,6 +182,13 @@ int MessageBox(const std::string& text, const std::string& title, int icon, int 
     for (const auto& b : kButtons)
         if (b.code == escape) box->setEscapeButton(b.qt);
     me->defaultButton = chosenDefault;
+    // The box sizes itself to its layout's least width when shown; a spacer across the layout is
+    // the one way to widen it that it keeps.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        int need = std::min(WidthForTitle(box->windowTitle()), 640);
+        grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     int context = me->context;
     QObject::connect(box, &QMessageBox::finished, box, [me, box, codes, context, escape] {
         auto it = codes.find(box->clickedButton());

@@ -111,6 +111,15 @@ void Window::setPosition(const Position& p)
         fitWhenDecorated();
         if (!top->isMaximized()) normalPlace = shownPosition();
     } else {
+        // A document window keeps to the frame's document area by the same rule as a top-level
+        // window to the screen: a place stored under a larger frame (or edited by hand) would
+        // otherwise open the window where nobody can see it, with nothing to bring it back.
+        // Its size stays as given; one larger than the area stands in the area's top-left corner.
+        QWidget* area = top->parentWidget();
+        if (area && !area->rect().isEmpty() && qobject_cast<QMdiSubWindow*>(top.data())) {
+            QRect fit = FitOnScreen(QRect(at, top->size()), QMargins(), area->rect());
+            at = fit.topLeft();
+        }
         top->move(at);
     }
 }
@@ -164,6 +173,8 @@ void Window::resizeClient(QSize size)
         // The client sits inside the window's margins (an MDI child's title bar and border).
         QMargins m = top->contentsMargins();
         if (QLayout* l = top->layout()) m += l->contentsMargins();
+        // A dialog's layout still holds the old size as its minimum: renew it, or a smaller size is refused.
+        if (QLayout* l = top->layout()) l->activate();
         top->resize(size + QSize(m.left() + m.right(), m.top() + m.bottom()));
     }
     if (!resizable) area->setFixedSize(size);
@@ -201,7 +212,13 @@ void Window::centreForFirstShowing()
     if (auto* sub = qobject_cast<QMdiSubWindow*>(top.data())) area = QRect(QPoint(0, 0), sub->mdiArea()->viewport()->size());
     else if (isDialog() && AppFrame()) area = AppFrame()->top->geometry();
     else if (QScreen* s = QApplication::primaryScreen()) area = s->availableGeometry();
-    if (!area.isEmpty()) top->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    if (area.isEmpty()) return;
+    QPoint at = area.center() - QPoint(size.width() / 2, size.height() / 2);
+    // A document window taller or wider than the document area would have its title bar above
+    // the area, out of reach: it keeps to the area as a stored place does. (A top-level window is
+    // fitted onto the screen once its decoration is known.)
+    if (qobject_cast<QMdiSubWindow*>(top.data())) at = FitOnScreen(QRect(at, size), QMargins(), area).topLeft();
+    top->move(at);
 }
 
 namespace {

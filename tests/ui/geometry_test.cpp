@@ -170,6 +170,93 @@ TEST(DocumentWindowSize, SavedAndRestoredItComesBackExactly)
     robot.waitEnded(frameCtx);
 }
 
+// A place stored while the frame was larger, or edited by hand, still opens the document window
+// where the user sees it, title bar and all; a place inside the frame stays exactly as stored.
+TEST(DocumentWindowPlace, AStoredPlaceBeyondTheFrameShowsTheWindowInIt)
+{
+    robot::Robot robot;
+    int frameCtx = StartFrame(robot);
+    robot.frame();
+    struct Case {
+        const char* what;
+        Position stored;
+        bool kept;  // the place reads back as stored
+    };
+    const Case cases[] = {
+        {"inside the frame", {30, 12, 140, 100}, true},
+        {"5000, 4000", {5000, 4000, 140, 100}, false},
+        {"-500, -300", {-500, -300, 140, 100}, false},
+        {"larger than the frame, far off", {3000, 3000, 900, 700}, false},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        Sizable proc;
+        proc.saved = t.stored;
+        int ctx = robot.start(std::ref(proc));
+        auto w = robot.window("SIZED$WINDOW");
+        robot.settle();
+        Window* win = w.window();
+        QWidget* area = win->top->parentWidget();
+        QRect shown = win->top->geometry();
+        if (shown.width() <= area->width() && shown.height() <= area->height()) {
+            EXPECT_TRUE(area->rect().contains(shown)) << shown.x() << "," << shown.y() << " in " << area->width() << "x"
+                                                      << area->height();
+        } else {
+            EXPECT_EQ(shown.topLeft(), QPoint(0, 0));
+        }
+        EXPECT_EQ(w.position().width, t.stored.width);  // the size is the procedure's to choose
+        if (t.kept) {
+            EXPECT_EQ(w.position().x, t.stored.x);
+            EXPECT_EQ(w.position().y, t.stored.y);
+        }
+        w.close();
+        robot.waitEnded(ctx);
+    }
+    robot.frame().close();
+    robot.waitEnded(frameCtx);
+}
+
+// A document window the definition leaves unplaced opens centred on the document area; one larger
+// than the area opens with its title bar in it, never above.
+TEST(DocumentWindowPlace, ACentredWindowLargerThanTheFrameKeepsItsTitleBarInIt)
+{
+    robot::Robot robot;
+    int frameCtx = StartFrame(robot);
+    robot.frame();
+    for (auto [width, height] : {std::pair{140, 100}, {300, 400}, {700, 120}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        int ctx = robot.start([width, height] {
+            Frame f;
+            f.run([&] {
+                auto def = Win("CENTRED$WINDOW", {PushButton("?OK", "OK", 4, 4)}, StructureKind::Window, width, height);
+                def.at.x.reset();
+                def.at.y.reset();
+                OpenWindow(def);
+                ActivateWindow();
+                Loop([] { return 0; });
+            });
+        });
+        auto w = robot.window("CENTRED$WINDOW");
+        robot.settle();
+        QWidget* top = w.window()->top;
+        QRect area = top->parentWidget()->rect();
+        QRect shown = top->geometry();
+        EXPECT_GE(shown.top(), 0);
+        EXPECT_GE(shown.left(), 0);
+        // Where it fits, centred as before.
+        if (shown.height() <= area.height()) {
+            EXPECT_NEAR(shown.center().y(), area.center().y(), 1);
+        }
+        if (shown.width() <= area.width()) {
+            EXPECT_NEAR(shown.center().x(), area.center().x(), 1);
+        }
+        w.close();
+        robot.waitEnded(ctx);
+    }
+    robot.frame().close();
+    robot.waitEnded(frameCtx);
+}
+
 QRect Place(const robot::WindowRef& w) { return w.window()->top->geometry(); }
 
 TEST(WindowMenu, TileCascadeAndArrangeIcons)

@@ -2,6 +2,8 @@
 // their button's state, and Enter goes to the default button the window has now.
 #include "fixtures.h"
 
+#include "runtime/ui/qt_convert.h"
+
 #include <gtest/gtest.h>
 
 using namespace zrt;
@@ -54,6 +56,45 @@ TEST(Keys, PrintableCharactersNeverMatchAKeyCode)
         EXPECT_EQ(form.alerts[i].key, keys[i]) << i;
         EXPECT_EQ(form.alerts[i].ch, 0) << i;
     }
+}
+
+// The keys as they come from the keyboard, main block and keypad (Num Lock on and off), with the
+// modifiers a US layout sends: a character never reads as the key its Latin-1 code names.
+TEST(Keys, EveryKeyboardsCharactersAndKeysGetTheirOwnCodes)
+{
+    const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier, pad = Qt::KeypadModifier;
+    struct Case {
+        const char* what;
+        int qtKey;
+        Qt::KeyboardModifiers mods;
+        int code;
+    };
+    const Case cases[] = {
+        {"minus", Qt::Key_Minus, none, KeyPrintable | '-'},
+        {"full stop", Qt::Key_Period, none, KeyPrintable | '.'},
+        {"exclamation mark (shifted 1)", Qt::Key_Exclam, shift, KeyPrintable | '!'},
+        {"opening parenthesis (shifted 9)", Qt::Key_ParenLeft, shift, KeyPrintable | '('},
+        {"keypad minus", Qt::Key_Minus, pad, KeyPrintable | '-'},
+        {"keypad decimal point, Num Lock on", Qt::Key_Period, pad, KeyPrintable | '.'},
+        {"Insert", Qt::Key_Insert, none, KeyInsert},
+        {"Delete", Qt::Key_Delete, none, KeyDelete},
+        {"PgUp", Qt::Key_PageUp, none, 0x21},
+        {"Down", Qt::Key_Down, none, 0x28},
+        {"keypad Insert, Num Lock off", Qt::Key_Insert, pad, KeyInsert},
+        {"keypad Delete, Num Lock off", Qt::Key_Delete, pad, KeyDelete},
+        {"keypad PgUp, Num Lock off", Qt::Key_PageUp, pad, 0x21},
+        {"Shift+Insert", Qt::Key_Insert, shift, KeyShift | KeyInsert},
+        {"Ctrl+minus", Qt::Key_Minus, Qt::ControlModifier, KeyCtrl | KeyPrintable | '-'},
+        {"a letter", Qt::Key_B, none, 'B'},
+        {"keypad digit", Qt::Key_7, pad, '7'},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        EXPECT_EQ(RuntimeKeyCode(t.qtKey, t.mods), t.code);
+    }
+    // And back: an alerted character's shortcut is the character, not the key of its code.
+    EXPECT_EQ(SequenceOfKey(KeyPrintable | '.'), QKeySequence(Qt::Key_Period));
+    EXPECT_EQ(SequenceOfKey(KeyDelete), QKeySequence(Qt::Key_Delete));
 }
 
 // A character's code carries the character, so a procedure may alert one; KeyChar is the character.

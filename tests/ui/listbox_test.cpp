@@ -101,6 +101,11 @@ TEST(ImmediateList, TurnsKeysWheelAndScrollBarIntoEventsWithoutMovingItself)
         {"thumb drag", [](auto& w) { w.dragThumb("?LIST", 77); }, {{EventScrollDrag, 0, 0, 77}}},
         {"alerted Insert", [](auto& w) { w.key("?LIST", KeyInsert); }, {{EventAlertKey, KeyInsert}}},
         {"typed letter", [](auto& w) { w.keys("?LIST", "m"); }, {{EventAlertKey, 'M', 'm'}}},
+        // Characters whose Latin-1 codes are Delete, Insert, PgUp and Down reach the locator as characters.
+        {"typed full stop", [](auto& w) { w.keys("?LIST", "."); }, {{EventAlertKey, KeyPrintable | '.', '.'}}},
+        {"typed minus", [](auto& w) { w.keys("?LIST", "-"); }, {{EventAlertKey, KeyPrintable | '-', '-'}}},
+        {"typed ! and (", [](auto& w) { w.keys("?LIST", "!("); },
+         {{EventAlertKey, KeyPrintable | '!', '!'}, {EventAlertKey, KeyPrintable | '(', '('}}},
     };
     for (const Case& c : cases) {
         robot::Robot robot;
