@@ -4,6 +4,7 @@
 #include "runtime/ui/termination.h"
 
 #include "runtime/ui/dialogs.h"
+#include "runtime/ui/registry.h"
 #include "runtime/ui/window.h"
 
 #include <QCoreApplication>
@@ -51,7 +52,17 @@ void CloseDownForSessionEnd()
     if (!f)
         QCoreApplication::quit();  // no frame yet: nothing to save, nobody to ask
     else if (!f->closed)
-        f->postUser(EventCloseWindow, 0);
+        AskFrameToClose(f);
+}
+
+void AskFrameToClose(Window* frame)
+{
+    frame->postUser(EventCloseWindow, 0);
+    Window* called = OpenTopWindow(frame->context);
+    if (called && called != frame && !called->closed) {
+        called->setCloseDownAnswer(0);
+        called->post({EventCloseDown, 0, 0, 0, true});
+    }
 }
 
 void CloseFrameOnTermination()

@@ -10,5 +10,11 @@ void CloseFrameOnTermination();
 // get their Escape answer (nobody is left to answer them, and a procedure waiting in one could
 // not take part in the close-down), then the frame closes as by its close box.
 void CloseDownForSessionEnd();
+// The frame is asked to close (its close box, Exit, the end of the session). While Main waits for a
+// procedure it called (the report preview, say), Main's loop cannot see the request until that
+// procedure returns: the called procedure's window is asked to close down first, as every other
+// procedure's window is, and the frame's own request waits behind it.
+class Window;
+void AskFrameToClose(Window* frame);
 
 }  // namespace zrt

@@ -5,6 +5,7 @@
 #include "runtime/core/pictures.h"
 #include "runtime/ui/listbox.h"
 #include "runtime/ui/scheduler.h"
+#include "runtime/ui/termination.h"
 #include "runtime/ui/widgets.h"
 
 #include <QAbstractButton>
@@ -639,7 +640,8 @@ bool Window::eventFilter(QObject* o, QEvent* e)
         case QEvent::Close:
             if (!closed) {
                 e->ignore();
-                postUser(EventCloseWindow, 0);
+                if (isFrame()) AskFrameToClose(this);
+                else postUser(EventCloseWindow, 0);
                 return true;
             }
             return false;

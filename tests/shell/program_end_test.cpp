@@ -1,10 +1,12 @@
 // How the real Main ends, each case in a process of its own (a death test), so that the end is the
 // one a real process has: RunMain's status, then the static objects go.
-// - A desktop's log-out (SIGTERM) while a procedure waits in a message box or the file dialog: the
-//   program closes down as by the frame's close box and ends with status 0.
+// - A desktop's log-out (SIGTERM) while a procedure waits in a message box or the file dialog, or
+//   while Main waits for a procedure it called: the program closes down as by the frame's close box
+//   and ends with status 0.
 // - An idle program wakes for its clock only, and the end of Main ends the event loop.
 #include "runtime/core/ini.h"
 #include "runtime/ui/dialogs.h"
+#include "runtime/ui/registry.h"
 #include "runtime/ui/ui.h"
 #include "runtime/ui/window.h"
 #include "program/globals.h"
@@ -28,7 +30,7 @@ namespace {
 
 using namespace zrt;
 
-constexpr int PEOVIEW = -2, EXIT = -4;
+constexpr int PEOVIEW = -2, EXIT = -4, HELPABOUT = -24;
 
 // A procedure of its own window that asks a question as soon as the window is open; the
 // close-down then reaches it once the question is answered.
@@ -112,6 +114,14 @@ TEST(ProgramEndDeathTest, LogOutWithABoxOpenClosesDownAndEndsWithStatusZero)
          [] { StartProcedure([] { AsksOnOpen(ButtonOK); }); }, boxOpen, "1"},
         {"the file dialog", [] { StartProcedure(ChoosesAFile); }, [] { return !OpenFileDialogs().empty(); },
          "file dialog closed"},
+        // Main waits in the call, so its own loop cannot see the request until the called window goes.
+        {"Help, About: a window of a procedure Main called and waits for",
+         [] { AppFrame()->menuActions.at(HELPABOUT)->trigger(); },
+         [] {
+             Window* called = OpenTopWindow(AppFrame()->context);
+             return called && called != AppFrame() && called->top && called->top->isVisible();
+         },
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
