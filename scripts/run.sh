@@ -10,10 +10,12 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
   exit 1
 fi
 cd "$(dirname "$0")/.."
-root=$(pwd)
 bash scripts/setup.sh
 build=${ZELMORAN_BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target zelmoran -j"$(nproc)"
-ZELMORAN_PROGRAM=$(cd "$build" && pwd)/zelmoran ZELMORAN_SAMPLES=$root/windows/samples \
+# The build gathers every sample in <build>/samples: our own files and the texts generated from
+# this tree (RUNTALLY.TXT, VAULTMAP.TXT, ZELMO002.ZMS), which windows/samples does not hold.
+built=$(cd "$build" && pwd)
+ZELMORAN_PROGRAM=$built/zelmoran ZELMORAN_SAMPLES=$built/samples \
   exec sh shell/zelmoran-launch.sh

@@ -50,8 +50,9 @@ if [ -d "$samples" ]; then
   for sample in "$samples"/*; do
     [ -f "$sample" ] || continue
     target=$data/$(basename -- "$sample")
-    # A sample that cannot be copied only leaves its demonstration without a file: say so, go on.
-    [ -e "$target" ] || cp -- "$sample" "$target" || printf 'zelmoran: the sample %s was not copied into %s\n' "$(basename -- "$sample")" "$data" >&2
+    # Anything of that name stays, a dangling link too (a cp refuses it or writes through it). A
+    # sample that cannot be copied only leaves its demonstration without a file: say so, go on.
+    [ -e "$target" ] || [ -L "$target" ] || cp -- "$sample" "$target" || printf 'zelmoran: the sample %s was not copied into %s\n' "$(basename -- "$sample")" "$data" >&2
   done
 fi
 cd -- "$data" || fail "the data folder $data cannot be opened."

@@ -16,7 +16,7 @@ namespace zrt {
 // buffer for peek, so drawing a list never disturbs what the procedure holds in the buffer.
 //
 // The encoded entries lie back to back in large blocks, each behind its length, and the queue keeps
-// only where each one starts (8 bytes an entry, in a deque, which grows without copying): a queue of
+// only where each one starts (5 bytes an entry, in a deque, which grows without copying): a queue of
 // millions of short lines, as the text viewer builds, costs little more than the lines' own bytes.
 // A deleted entry's bytes stay until the dead bytes outweigh the live ones; then the live entries
 // are copied into fresh blocks, so a list that keeps deleting and adding does not grow.
@@ -31,21 +31,23 @@ public:
             if (!(n >> 7)) break;
         }
         std::size_t need = p + bytes.size();
-        if (blocks_.empty() || Block - used_ < need) {
+        // An entry larger than a block has a block of its own, full once it is written.
+        if (blocks_.empty() || used_ > Block || Block - used_ < need) {
             blocks_.push_back(std::make_unique<char[]>(std::max(Block, need)));
             used_ = 0;
         }
         char* at = blocks_.back().get() + used_;
         std::memcpy(at, prefix, p);
         if (!bytes.empty()) std::memcpy(at + p, bytes.data(), bytes.size());
-        std::uint64_t handle = (static_cast<std::uint64_t>(blocks_.size() - 1) << 32) | used_;
+        // used_ is below Block (2^20) here: an entry starting in a shared block, or 0 in its own.
+        std::uint64_t handle = (static_cast<std::uint64_t>(blocks_.size() - 1) << OffsetBits) | used_;
         used_ += need;
         live_ += bytes.size();
         return handle;
     }
     std::string_view get(std::uint64_t handle) const
     {
-        const char* at = blocks_[handle >> 32].get() + (handle & 0xFFFFFFFFu);
+        const char* at = blocks_[handle >> OffsetBits].get() + (handle & (Block - 1));
         std::size_t n = 0, p = 0;
         for (int shift = 0;; shift += 7) {
             unsigned char b = static_cast<unsigned char>(at[p++]);
@@ -64,18 +66,30 @@ public:
     std::size_t live() const { return live_; }
 
 private:
-    static constexpr std::size_t Block = 1 << 20;
+    static constexpr int OffsetBits = 20;
+    static constexpr std::size_t Block = std::size_t{1} << OffsetBits;
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::size_t used_ = 0;  // bytes used in the last block
     std::size_t live_ = 0;  // bytes of the entries still in the queue
     std::size_t dead_ = 0;  // bytes of deleted entries not yet given back
 };
 
+// Where an entry is in the store, in 5 bytes: 20 bits of offset and 20 of block, so 2^20 blocks
+// of 1 MiB, far beyond what memory holds.
+struct EntryPlace {
+    std::uint32_t low;
+    std::uint8_t high;
+    EntryPlace(std::uint64_t handle)
+        : low(static_cast<std::uint32_t>(handle)), high(static_cast<std::uint8_t>(handle >> 32)) {}
+    operator std::uint64_t() const { return (static_cast<std::uint64_t>(high) << 32) | low; }
+} __attribute__((packed));
+static_assert(sizeof(EntryPlace) == 5);
+
 struct QueueBase::Impl {
     char* buffer = nullptr;
     std::size_t size = 0;
     EntryStore store;
-    std::deque<std::uint64_t> entries;  // where each entry's bytes are in the store, in order
+    std::deque<EntryPlace> entries;  // where each entry's bytes are in the store, in order
     int lastRead = 0;  // position of the entry last read by QueueGetAt, 0 when none
     std::vector<char> scratch;
     Fields scratchFields;
@@ -85,7 +99,7 @@ struct QueueBase::Impl {
     {
         if (!store.wantsCompaction()) return;
         EntryStore fresh;
-        for (auto& e : entries) e = fresh.put(store.get(e));
+        for (auto& e : entries) e = EntryPlace(fresh.put(store.get(e)));
         store = std::move(fresh);
     }
 };
@@ -228,7 +242,7 @@ int QueueCount(const QueueBase& q) { return q.count(); }
 
 void QueueFree(QueueBase& q)
 {
-    std::deque<std::uint64_t>().swap(q.impl_->entries);
+    std::deque<EntryPlace>().swap(q.impl_->entries);
     q.impl_->store = EntryStore();
     q.impl_->lastRead = 0;
 }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace zrt {
 namespace {
 
@@ -172,6 +176,38 @@ TEST(Queue, EntriesSurviveLongChurnOfDeletesAndInsertsWithoutGrowing)
         EXPECT_EQ(q.buffer.name.str(), "row" + std::to_string(199979 + n));
     }
     EXPECT_LT(q.bytes(), 20u * 60u);
+}
+
+TEST(Queue, EntriesAcrossManyBlocksAndLargerThanABlockReadBack)
+{
+    // The store keeps entries in 1 MiB blocks: these rows fill several.
+    RowQueue rows;
+    for (int i = 1; i <= 300000; ++i) rows.add(("row" + std::to_string(i)).c_str(), i);
+    for (int n : {1, 65536, 65537, 150000, 300000}) {
+        ASSERT_TRUE(QueueGetAt(rows, n));
+        EXPECT_EQ(rows.buffer.id, n);
+        EXPECT_EQ(rows.buffer.name.str(), "row" + std::to_string(n));
+    }
+    // An entry too large for a block takes a block of its own; the entries after it go into fresh
+    // room, not past the end of that block.
+    struct Big {
+        std::int32_t id = 0;
+        FixedString<(9 << 20) / 8> text;  // 1.125 MiB
+    };
+    auto q = std::make_unique<Queue<Big>>([](Big& b) { return Fields{Var(b.id), Var(b.text)}; });
+    const std::string large(1100000, 'L');
+    std::vector<std::string> added;  // what entry n holds, at n - 1
+    for (int i = 1; i <= 1503; ++i) {
+        added.push_back(i % 501 == 1 ? large : "small entry " + std::to_string(i));
+        q->buffer.id = static_cast<std::int32_t>(added.size());
+        q->buffer.text = added.back();
+        QueueAdd(*q);
+    }
+    for (int n = 1; n <= QueueCount(*q); ++n) {
+        ASSERT_TRUE(QueueGetAt(*q, n));
+        ASSERT_EQ(q->buffer.id, n);
+        ASSERT_EQ(q->buffer.text.view(), added[static_cast<std::size_t>(n - 1)]) << n;
+    }
 }
 
 }  // namespace

@@ -103,6 +103,10 @@ TEST_F(Demos, TimedMessageSizesItselfToTheLongerOfTextAndTitle)
         EXPECT_EQ(win.title(), c.shownTitle);
         EXPECT_EQ(win.position("?LCL:TEXT").width, c.textWidth);
         EXPECT_EQ(win.position().width, c.windowWidth);
+        // The window on the screen follows, not only its client area (a dialog's layout kept its
+        // first size as the least it would take).
+        robot().settle();
+        EXPECT_EQ(win.window()->top->width(), win.window()->client->width());
         EXPECT_EQ(win.position("?BUTTON1").x, 4);
         EXPECT_EQ(win.position("?LCL:TIMELEFT").x, 36);
         EXPECT_EQ(robot().beeps(), beeps + 1);

@@ -7,8 +7,8 @@
 //   ZELMO002.ZMS  a commented listing of one source module (the calendar, tools/date_select.cpp)
 //
 // Everything is read from the declarations as they are written (program/procedures.h,
-// program/globals.h, data/records.h, data/records.cpp, windows/definitions), so the files stay
-// true to the build they come with. No dates or paths go in: the same tree gives the same files.
+// program/globals.h, data/records.h, data/records.cpp, windows/definitions, and the opening
+// comment of each procedure's source file), so the files stay true to the build they come with. No dates or paths go in: the same tree gives the same files.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -94,7 +94,50 @@ std::vector<Procedure> Procedures(const fs::path& src)
         else if (std::regex_match(line, m, decl))
             out.push_back({m[1], folder, Trim(m[3])});
     }
+    // What each does, in the first sentence of its own source file ("// PeoView: every person in
+    // name order, ..."); the declaration's note when no file opens with the procedure's name.
+    for (auto& p : out) {
+        fs::path dir = src / p.folder;
+        if (!fs::exists(dir))
+            continue;
+        std::vector<fs::path> files;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().extension() == ".cpp")
+                files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        for (const auto& f : files) {
+            auto lines = Lines(Read(f));
+            const std::string opening = "// " + p.name + ": ";
+            if (lines.empty() || lines[0].rfind(opening, 0) != 0)
+                continue;
+            std::string text = lines[0].substr(opening.size());
+            for (std::size_t i = 1; i < lines.size() && lines[i].rfind("// ", 0) == 0; ++i)
+                text += " " + Trim(lines[i].substr(3));
+            std::size_t end = text.find(". ");
+            if (end == std::string::npos && !text.empty() && text.back() == '.')
+                end = text.size() - 1;
+            if (end != std::string::npos)
+                text = text.substr(0, end);
+            p.note = text;
+            break;
+        }
+    }
     return out;
+}
+
+// `text` in lines of at most `width` characters, the second and later indented by `indent`.
+std::string Wrapped(const std::string& text, std::size_t width, std::size_t indent)
+{
+    std::istringstream words(text);
+    std::string out, line;
+    for (std::string word; words >> word;) {
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + "\n" + std::string(indent, ' ');
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return out + line;
 }
 
 struct Structure {
@@ -303,7 +346,7 @@ std::string RunTally(const fs::path& src)
     o << "PROCEDURES (" << procs.size() << ")\n" << Rule(72) << "\n";
     o << Pad("Procedure", 16) << Pad("Folder", 10) << "What it does\n";
     for (const auto& p : procs)
-        o << Pad(p.name, 16) << Pad(p.folder, 10) << p.note << "\n";
+        o << Pad(p.name, 16) << Pad(p.folder, 10) << Wrapped(p.note, 72 - 26, 26) << "\n";
 
     auto structs = Structures(src);
     std::map<std::string, int> kinds;
