@@ -44,6 +44,15 @@ bool BrowsePage::ReadEntry(int n) { return n >= 1 && QueueGetAt(*P.Page, n); }
 // short for one row still pages one record at a time.
 int BrowsePage::PageRows() const { return std::max(1, list_.Rows()); }
 
+// What QueueFree does to the page, entry by entry: the queue keeps its store, so a rebuild does
+// not allocate and clear a fresh block of entry memory each time (that was a large part of what
+// an opening, a bottom or a locator cost beyond reading the rows).
+void BrowsePage::EmptyPage()
+{
+    while (ReadEntry(Count()))
+        QueueDelete(*P.Page);
+}
+
 void BrowsePage::resetToEntry(int n)
 {
     ReadEntry(n);
@@ -115,7 +124,7 @@ void BrowsePage::RefreshPage()
         StartedEmpty = false;
         resetToEntry(1);
     }
-    QueueFree(*P.Page);
+    EmptyPage();
     RowsToRead = PageRows();
     thumb3(50);
     FillForward();
@@ -160,7 +169,7 @@ void BrowsePage::ReloadPage()
 void BrowsePage::LocateRecord()
 {
     list_.Busy(true);
-    QueueFree(*P.Page);
+    EmptyPage();
     std::string position = KeyPosition(*P.Key);
     if (!position.empty())
         ResetToPosition(*P.Key, position);
@@ -282,14 +291,14 @@ void BrowsePage::Scroll(int event)
         }
         break;
     case EventScrollTop:
-        QueueFree(*P.Page);
+        EmptyPage();
         RefreshPage();
         list_.Choose(1);
         thumb3(0);
         break;
     case EventScrollBottom:
         list_.Busy(true);
-        QueueFree(*P.Page);
+        EmptyPage();
         P.PositionAtBottom();
         RowsToRead = PageRows();
         FillBackward();
@@ -327,6 +336,11 @@ public:
     void Choose(int row) override { SelectControl(LIST, row); }
     void EnablePage(bool on) override
     {
+        // A disabled list cannot keep the keyboard: left to itself the focus would go to
+        // whichever window the document area picks next, often a caller that is waiting.
+        // Insert is always available and the one thing to do on an empty page.
+        if (!on && FocusedControl() == LIST)
+            SelectControl(INSERT);
         SetProperty(LIST, PropDisable, on ? 0 : 1);
         SetProperty(CHANGE, PropDisable, on ? 0 : 1);
         SetProperty(DELETE, PropDisable, on ? 0 : 1);
@@ -356,6 +370,9 @@ private:
     void LocateRecord() { engine.LocateRecord(); }
     int PageRows() const { return engine.PageRows(); }
     void postNewSelection() { PostNewSelection(); }
+    // The keyboard to the list, or to Insert while the list is disabled (an empty page): a
+    // disabled list cannot take it, and the document area would hand it to another window.
+    void focusPage() { SelectControl(count() != 0 ? LIST : INSERT); }
 
     void scrollEvent(int event);
     void NewSelection();
@@ -413,15 +430,18 @@ void Browse::Redisplay()
         if (engine.RecordStatus != TakeRecord) {
             // The highlighted record no longer belongs to the range (a telephone browse whose
             // person changed in the form beside it): start again at the top of the range.
-            QueueFree(page());
+            engine.EmptyPage();
             ReloadPage();
         }
     }
     SetProperty(LIST, PropVScrollPos, engine.ThumbPosition);
     DisplayControls();
     proc.RefreshPending = false;
-    if (proc.FocusedControl != 0 && FocusedControl() != proc.FocusedControl)
-        SelectControl(proc.FocusedControl);
+    int focus = proc.FocusedControl;
+    if (focus == LIST && count() == 0)
+        focus = INSERT;  // the list is disabled now
+    if (focus != 0 && FocusedControl() != focus)
+        SelectControl(focus);
 }
 
 void Browse::AlertKey()
@@ -515,7 +535,7 @@ void Browse::DeleteAction()
 
 void Browse::afterUpdate()
 {
-    SelectControl(LIST);
+    focusPage();
     proc.RefreshPending = true;
     proc.AfterCall([this] { Redisplay(); });
 }
@@ -595,7 +615,7 @@ void Browse::run()
                     Redisplay();
                     proc.WindowIsReady = true;
                 }
-                SelectControl(LIST);
+                focusPage();
                 break;
             case EventGainFocus:
                 if (proc.WindowIsReady) {

@@ -79,6 +79,7 @@ public:
 
     int Count() const;
     bool ReadEntry(int n);
+    void EmptyPage();  // every entry removed (QueueFree, keeping the queue's memory)
     bool ThreePosition() const { return P.Distribution == nullptr; }
     int PageRows() const;
 

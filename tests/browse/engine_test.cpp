@@ -301,6 +301,38 @@ TEST_F(Engine, LocatorInEachBrowse)
     }
 }
 
+// The key is last name, then first name, and a letter or a thumb position names a last name only:
+// a person whose last name is exactly that ("S", "GRE") comes first, whatever first name the
+// highlighted person has in the buffer.
+TEST_F(Engine, LocatorAndPeopleThumbFindTheFirstPersonWhateverTheHighlightedFirstName)
+{
+    AddPeople({{"ADAMS", "ZED"}, {"BAKER", "ZOE"}, {"GRE", "AARON"}, {"GRE", "ZACK"}, {"S", "AARON"},
+               {"S", "ZELDA"}, {"SMITH", "MARY"}, {"YOUNG", "ZENO"}});
+    auto w = open(PeoView, "PEOVIEW$BROWSEWINDOW");
+    struct Case { int highlightRow; const char* typed; int drag; const char* found; };
+    const Case cases[] = {
+        {1, "s", 0, "AARON S"},        // highlighted ZED ADAMS
+        {8, "S", 0, "AARON S"},        // ZENO YOUNG
+        {2, nullptr, 37, "AARON GRE"},  // ZOE BAKER, the thumb to GRE
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.found);
+        w.scroll("?LIST", robot::Scroll::Top);
+        robot.settle();
+        w.click("?LIST", c.highlightRow);
+        robot.settle();
+        ASSERT_EQ(w.choice("?LIST"), c.highlightRow);
+        if (c.typed)
+            w.keys("?LIST", c.typed);
+        else
+            w.dragThumb("?LIST", c.drag);
+        robot.waitFor([&] { return highlighted(w) == c.found; }, std::string("highlight on ") + c.found);
+        robot.settle();
+    }
+    w.close();
+    robot.waitEnded(context);
+}
+
 TEST_F(Engine, SmallerWindowNeverLetsTheHighlightLeaveTheRowsShown)
 {
     auto books = Phonebooks(60);

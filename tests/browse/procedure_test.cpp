@@ -61,6 +61,7 @@ TEST_F(Procedure, PlainBrowseHidesSelectAndAnEmptyFileDisablesThePage)
     EXPECT_FALSE(w.enabled("?DELETE"));
     EXPECT_TRUE(w.enabled("?INSERT"));
     EXPECT_TRUE(w.enabled("?CLOSE"));
+    EXPECT_EQ(w.focused(), w.number("?INSERT"));  // the disabled list cannot have the keyboard
     EXPECT_TRUE(w.rows("?LIST").empty());
     w.close();
     robot.waitEnded(context);
