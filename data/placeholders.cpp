@@ -3,6 +3,7 @@
 // replaces a file), so another station never mistakes a marker being made for an orphan's.
 #include "data/placeholders.h"
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -68,20 +69,44 @@ std::unique_ptr<PlaceholderMark> PlaceholderMark::Take(zrt::File& file, std::int
 {
     std::string final = MarkerPrefix(file) + std::to_string(sysid);
     std::string temp = final + "." + std::to_string(std::random_device{}()) + ".tmp";
+    std::unique_ptr<PlaceholderMark> mark(new PlaceholderMark);
     {
         std::ofstream out(temp, std::ios::trunc);
         out << Hex(file.buffer, file.recordSize) << "\n";
-        if (!out.flush()) return nullptr;
+        if (!out.flush()) return mark;  // no marker can be written here: an empty mark
     }
-    std::unique_ptr<PlaceholderMark> mark(new PlaceholderMark);
     mark->lock_ = std::make_unique<PlaceholderLock>();
     std::error_code ec;
     bool locked = mark->lock_->open(temp);
     if (locked) fs::create_hard_link(temp, final, ec);
-    fs::remove(temp);
-    if (!locked || ec) return nullptr;  // another live station is reserving the same number
-    mark->lock_->path = final;
-    return mark;
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    if (locked && !ec) {
+        mark->lock_->path = final;
+        return mark;
+    }
+    mark->lock_.reset();
+    if (ec == std::errc::file_exists) return nullptr;  // another station holds this very number
+    return mark;  // not lockable or no hard links: an empty mark
+}
+
+std::int32_t HighestMarkedId(const zrt::File& file)
+{
+    std::string prefix = MarkerPrefix(file);
+    std::int32_t highest = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(".", ec)) {
+        std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        // "<prefix><id>" or "<prefix><id>.<n>.tmp"
+        std::int64_t id = 0;
+        std::size_t i = prefix.size(), digits = 0;
+        for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && digits < 10; ++i, ++digits)
+            id = id * 10 + (name[i] - '0');
+        if (digits == 0 || (i < name.size() && name[i] != '.')) continue;
+        if (id <= INT32_MAX && id > highest) highest = static_cast<std::int32_t>(id);
+    }
+    return highest;
 }
 
 void ClearOrphanedPlaceholders(zrt::File& file, const zrt::FileKey& key, std::size_t sysidOffset)

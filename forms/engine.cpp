@@ -51,33 +51,42 @@ bool Form::EditsMade() const
 
 // Adds a placeholder with the highest system id plus 1 at once, so that no other station can take
 // the number while the user types; three refused adds, then the user decides.
+//
+// The highest stored id is not the whole picture: another station marks its number before its
+// placeholder is stored (data/placeholders.h), so while its commit is under way the stored ids lag
+// behind. The candidate is therefore also above every marked number, and a number whose marker
+// another station made in the meantime is simply passed over: it is no refused add, and a user
+// must not be asked to retry merely because another station is inserting at the same moment.
 bool Form::ReserveNextSysId()
 {
     File& f = *spec_.file;
     char* buffer = static_cast<char*>(f.buffer);
     auto* id = reinterpret_cast<PackedLong*>(buffer + *spec_.numbered);
     ClearOrphanedPlaceholders(f, *spec_.key, *spec_.numbered);
-    std::int32_t refused = 0;  // the number last refused: another station is taking it
+    std::int32_t refused = 0;  // the number last refused or passed over: another station has it
     for (int attempts = 0;;) {
         std::int32_t referenced = spec_.highestReferenced ? spec_.highestReferenced() : 0;
         std::memcpy(buffer, snapshot.data(), f.recordSize);
         SetKeyOrder(*spec_.key);
         PreviousRecord(f);
-        std::int32_t candidate = std::max({LastError() ? 1 : *id + 1, refused + 1, referenced + 1});
+        std::int32_t stored = LastError() ? 0 : static_cast<std::int32_t>(*id);
+        std::int32_t candidate = std::max({stored, refused, referenced, HighestMarkedId(f)}) + 1;
         std::memcpy(buffer, snapshot.data(), f.recordSize);
         *id = candidate;
         std::memcpy(snapshot.data(), buffer, f.recordSize);
         placeholder_ = PlaceholderMark::Take(f, candidate);
-        if (placeholder_) {
-            AddRecord(f);
-            if (LastError() == 0) {
-                position_ = KeyPosition(*spec_.key);
-                placeholderAdded_ = true;
-                Take();
-                return true;
-            }
-        } else {
-            SetLastError(ErrDuplicateKey);  // another station is reserving this very number
+        if (!placeholder_) {
+            // Marked by another station between our look and our mark: the candidate only rises,
+            // and markers are few, so this ends at once.
+            refused = candidate;
+            continue;
+        }
+        AddRecord(f);
+        if (LastError() == 0) {
+            position_ = KeyPosition(*spec_.key);
+            placeholderAdded_ = true;
+            Take();
+            return true;
         }
         auto failure = ComposeStandardMessage(25);  // while the add's error is current
         placeholder_.reset();
@@ -227,13 +236,17 @@ void Form::Accepted(int field, int& loopBreak)
         proc.OwnResponse = 2;
         PostEvent(EventCloseWindow);
     } else if (button) {
-        button(field);
+        // While a procedure the button called is open, the form takes no input and so loses its
+        // focus; the keyboard user goes on where they were (a control the call focused stays).
+        int focused = FocusedControl();
+        if (button(field) && focused && proc.WindowIsOpen && FocusedControl() == 0) SelectControl(focused);
     }
 }
 
 void Form::Run(const Bindings& bindings)
 {
     File& f = *spec_.file;
+    WindowHandle caller = CurrentWindow();  // the browse that called the form (0: none)
     proc.Window = OpenWindow(spec_.module, spec_.label, bindings);
     RunProcedure(proc, [&] {
         proc.EnterProtocol();
@@ -268,6 +281,10 @@ void Form::Run(const Bindings& bindings)
             // Never shown, but closed all the same: a window left open stays the context's
             // current one, and the browse that called the form would address it instead of its own.
             CloseWindow(proc.Window);
+            // The user answered in the browse's place, and while the box was up the browse
+            // waited with its input off, so the document area handed the keyboard to another
+            // window (a browse waiting for a form, whose buttons are all off). Give it back.
+            if (caller) ActivateWindow(caller);
             proc.Finish();
         }
 

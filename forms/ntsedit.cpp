@@ -35,6 +35,7 @@ void NtsEdit()
                .cancel = win::CANCEL,
                .uniqueKeys = {{&NTS_ACCESSKEY, "Notes Access Key"}},
                .numbered = std::nullopt,
+               .highestReferenced = {},
                .deleteRecord = DeleteNotesRecord,
                .update = [](const std::vector<char>& snapshot, const std::vector<char>& memo) {
                    return UpdateNotesRecord(snapshot.data(), snapshot.size(), memo.data(), memo.size());

@@ -30,6 +30,7 @@ void PbkEdit()
                .cancel = win::CANCEL,
                .uniqueKeys = {{&PBK_SYSIDKEY, "System ID Key"}, {&PBK_DESCKEY, "Description Key"}},
                .numbered = offsetof(PbkRecord, SYSID),
+               .highestReferenced = {},
                .deleteRecord = DeletePhonebkRecord,
                .update = [](const std::vector<char>& snapshot, const std::vector<char>&) {
                    return UpdatePhonebkRecord(snapshot.data(), snapshot.size());

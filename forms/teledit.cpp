@@ -28,6 +28,7 @@ void TelEdit()
                .cancel = win::CANCEL,
                .uniqueKeys = {},
                .numbered = std::nullopt,
+               .highestReferenced = {},
                .deleteRecord = DeleteTelephoneRecord,
                .update = [](const std::vector<char>& snapshot, const std::vector<char>&) {
                    return UpdateTelephoneRecord(snapshot.data(), snapshot.size());

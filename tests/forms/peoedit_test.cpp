@@ -113,6 +113,28 @@ TEST_F(PeoEditTest, ChangeSavesTheEditsOnOk)
     EXPECT_EQ(PEO.FIRSTNAME.str(), "Nat");  // the caller finds the record as written
 }
 
+// Another station deleted the person while the form was open: the update routine names the cause,
+// then the form offers a retry, which fails again; No closes without writing anything.
+TEST_F(PeoEditTest, AChangeOfAPersonDeletedMeanwhileIsRefusedWithTheCause)
+{
+    AddBook(3, "Work");
+    AddPerson(5, "Cole", 3);
+    auto w = change(5);
+    w.type(win::PEO_FIRSTNAME, "Nat");
+    Sql("PEOPLE.db", "DELETE FROM PEOPLE");
+    w.press(win::OK);
+    for (int answer : {ButtonYes, ButtonNo}) {
+        expectBox("Update Operation Error",
+                  "An error (Record Not Available (33)) was experienced when attempting to update a record from the file.  "
+                  "Probable Cause: Record Changed/Deleted by Another Station.",
+                  IconExclamation, ButtonOK, ButtonOK, ButtonOK);
+        expectBox("Record Update Error", Msg16, IconExclamation, ButtonYes | ButtonNo | ButtonCancel, ButtonCancel, answer);
+    }
+    expectBox("Update Cancelled", Msg33, IconQuestion, ButtonYes | ButtonNo | ButtonCancel, ButtonNo, ButtonNo);
+    EXPECT_EQ(finish(), 2);
+    EXPECT_EQ(Rows("PEOPLE.db", "SELECT count(*) FROM PEOPLE"), (std::vector<std::string>{"0"}));
+}
+
 TEST_F(PeoEditTest, ADeletedPhonebookShowsNoPhonebookAndIsStillAccepted)
 {
     AddPerson(5, "Cole", 9);
@@ -222,6 +244,33 @@ TEST_F(PeoEditTest, LookupLinksTheChosenBookAndCloseRemovesTheLink)
 }
 
 // PEO:PBKSYSID holds one byte: book 256 would be stored as 0 (none), book 257 as book 1.
+// The keyboard comes back where it was: whatever the lookup or the notes browse did (the form's
+// input is off while they are open), a keyboard user goes on at the button that opened them.
+TEST_F(PeoEditTest, TheFocusComesBackToTheButtonAfterTheLookupAndTheNotes)
+{
+    AddBook(1, "Family");
+    AddPerson(5, "Cole", 1);
+    auto w = change(5);
+    struct Case {
+        int button;
+        const char* browse;
+    };
+    for (Case c : {Case{win::LOOKUPBUTTON, "PBKVIEW$BROWSEWINDOW"}, Case{win::NOTESBUTTON, "NTSVIEW$BROWSEWINDOW"}}) {
+        SCOPED_TRACE(c.browse);
+        w.focus(c.button);
+        w.press(c.button);
+        auto called = robot.window(c.browse);
+        called.press("?CLOSE");
+        robot.waitClosed(called);
+        robot.waitFor([&] { return w.enabled(win::PEO_LASTNAME); }, "the form taking input again");
+        robot.settle();
+        EXPECT_EQ(w.focused(), c.button);
+    }
+    w.press(win::CANCEL);
+    robot.messageBox().answer(ButtonNo);  // Close in the lookup removed the link: an edit
+    EXPECT_EQ(finish(), 2);
+}
+
 TEST_F(PeoEditTest, ABookNumberedAbove255IsRefusedAndTheOldLinkKept)
 {
     AddBook(1, "Family");
@@ -340,12 +389,8 @@ TEST_F(PeoEditTest, ARefusedInsertThatNoKeyOfOursExplainsIsStillReported)
     w.type(win::PEO_LASTNAME, "Dent");
     w.type(win::PEO_COMPANY, "Acme");
     w.press(win::OK);
-    auto box = robot.messageBox();
-    EXPECT_EQ(box.title(), "Record Insert Error");
-    EXPECT_TRUE(box.text().starts_with("An error was experienced during the update of record.  Error: ")) << box.text();
-    EXPECT_EQ(box.icon(), IconExclamation);
-    EXPECT_EQ(box.buttons(), ButtonOK);
-    box.answer(ButtonOK);
+    expectBox("Record Insert Error", "An error was experienced during the update of record.  Error: Creates Duplicate Key (40).",
+              IconExclamation, ButtonOK, ButtonOK, ButtonOK);
     robot.settle();
     EXPECT_TRUE(w.open());
     EXPECT_EQ(w.focused(), win::PEO_LASTNAME);

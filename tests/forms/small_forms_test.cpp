@@ -127,15 +127,9 @@ TEST_F(SmallForms, PlaceholderCollidingOnABlankDescriptionGivesMessage25AfterThr
     AddBook(1, "");
     call(PbkEdit, 1, [] { ClearValue(PHONEBK); });
     for (int answer : {ButtonRetry, ButtonCancel}) {
-        auto box = robot.messageBox();
-        EXPECT_EQ(box.title(), "Auto Increment Error");
-        EXPECT_TRUE(box.text().starts_with("Attempts to automatically number this record have failed.  Error: "))
-            << box.text();
-        EXPECT_TRUE(box.text().ends_with("(40).")) << box.text();
-        EXPECT_EQ(box.icon(), IconExclamation);
-        EXPECT_EQ(box.buttons(), ButtonRetry | ButtonCancel);
-        EXPECT_EQ(box.defaultButton(), ButtonCancel);
-        box.answer(answer);
+        expectBox("Auto Increment Error",
+                  "Attempts to automatically number this record have failed.  Error: Creates Duplicate Key (40).",
+                  IconExclamation, ButtonRetry | ButtonCancel, ButtonCancel, answer);
     }
     EXPECT_EQ(finish(), 2);  // the form opened and closed at once
     EXPECT_FALSE(robot.messageBoxOpen());

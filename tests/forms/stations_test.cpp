@@ -28,23 +28,27 @@ int CallIn(robot::Robot& robot, void (*form)(), int request, std::function<void(
     });
 }
 
-// Inserts args[1] people through the people form, named "<args[0]>-<n>", once told to go.
+// Inserts args[1] people through the people form, named "<args[0]>-<n>", once told to go; says
+// "done <messages seen>" and what they said.
 station::Register inserter("inserter", [](const station::Args& args) {
     robot::Robot robot(robot::Timeout(60000));
     station::Say("ready");
     station::Hear();
     int count = std::stoi(args.at(1)), failures = 0;
+    std::string seen;  // what each message said, for the test's report
     for (int i = 1; i <= count; ++i) {
         int response = 0;
         int ctx = CallIn(robot, PeoEdit, 1, [] {
             ClearValue(PEOPLE);
             PEO.PBKSYSID = 1;
         }, &response);
-        // Message 25 may come under heavy contention, before the form shows: try again.
+        // Any message before the form shows (it would be 25) is reported, then retried.
         robot.waitFor([&] { return robot.hasWindow(peo::Label) || robot.messageBoxOpen(); }, "the form");
         while (robot.messageBoxOpen()) {
             ++failures;
-            robot.messageBox().answer(ButtonRetry);
+            auto box = robot.messageBox();
+            seen += "; insert " + std::to_string(i) + ": " + box.title() + ": " + box.text();
+            box.answer(ButtonRetry);
             robot.waitFor([&] { return robot.hasWindow(peo::Label) || robot.messageBoxOpen(); }, "the form");
         }
         auto w = robot.window(peo::Label);
@@ -52,14 +56,16 @@ station::Register inserter("inserter", [](const station::Args& args) {
         w.press(peo::OK);
         while (!robot.ended(ctx)) {
             robot.waitFor([&] { return robot.ended(ctx) || robot.messageBoxOpen(); }, "saved or a message");
-            if (robot.messageBoxOpen()) {  // message 25 under heavy contention: try again
+            if (robot.messageBoxOpen()) {  // any message on saving is reported, then answered
                 ++failures;
-                robot.messageBox().answer(ButtonRetry);
+                auto box = robot.messageBox();
+                seen += "; saving " + std::to_string(i) + ": " + box.title() + ": " + box.text();
+                box.answer(box.buttons() & ButtonRetry ? ButtonRetry : ButtonOK);
             }
         }
         if (response != 1) return 3;
     }
-    station::Say("done " + std::to_string(failures));
+    station::Say("done " + std::to_string(failures) + seen);
     return 0;
 });
 
@@ -163,13 +169,9 @@ TEST_F(Stations, AnInsertRefusedForAnotherReasonShowsMessage14AndKeepsTheForm)
     auto w = robot.window("TELEDIT$FORMWINDOW");
     w.type("?TEL:LOCATION", "Home");
     w.press("?OK");
-    auto box = robot.messageBox();
-    EXPECT_EQ(box.title(), "Record Insert Error");
-    EXPECT_EQ(box.text(), "An error was experienced during the update of record.  Error: database is locked by another "
-                          "station (5).");
-    EXPECT_EQ(box.icon(), IconExclamation);
-    EXPECT_EQ(box.buttons(), ButtonOK);
-    box.answer(ButtonOK);
+    expectBox("Record Insert Error",
+              "An error was experienced during the update of record.  Error: database is locked by another station (5).",
+              IconExclamation, ButtonOK, ButtonOK, ButtonOK);
     robot.settle();
     EXPECT_TRUE(w.open());
     EXPECT_EQ(w.focused(), w.number("?TEL:LOCATION"));
@@ -180,34 +182,44 @@ TEST_F(Stations, AnInsertRefusedForAnotherReasonShowsMessage14AndKeepsTheForm)
     EXPECT_EQ(Rows("TELEPHONE.db", "SELECT ROLSYSID, LOCATION FROM TELEPHONE"), (std::vector<std::string>{"12|Home"}));
 }
 
-TEST_F(Stations, TwoStationsInsertingAtOnceNeverShareAnIdAndLeaveNoPlaceholder)
+// Stations inserting people at once: every insert gets its number within its three attempts (no
+// message 25 merely because others insert too), no id twice, no gap, no placeholder left. Four
+// stations crowd the numbers: a station marks its number before its placeholder is stored, so the
+// highest stored id lags behind what is already taken.
+TEST_F(Stations, StationsInsertingAtOnceNeverShareAnIdAndLeaveNoPlaceholder)
 {
     AddBook(1, "Family");
-    constexpr int Each = 200;
-    auto a = station::Process::Start("inserter", {"A", std::to_string(Each)});
-    auto b = station::Process::Start("inserter", {"B", std::to_string(Each)});
-    ASSERT_EQ(a.read(), "ready") << a.errors();
-    ASSERT_EQ(b.read(), "ready") << b.errors();
-    a.send("go");
-    b.send("go");
-    std::string doneA = a.read(std::chrono::seconds(240)), doneB = b.read(std::chrono::seconds(240));
-    ASSERT_TRUE(doneA.starts_with("done")) << doneA << a.errors();
-    ASSERT_TRUE(doneB.starts_with("done")) << doneB << b.errors();
-    // Each station got its number within three attempts every time: no message 25 under contention.
-    EXPECT_EQ(doneA, "done 0");
-    EXPECT_EQ(doneB, "done 0");
-    EXPECT_EQ(a.wait(), 0);
-    EXPECT_EQ(b.wait(), 0);
-
-    auto ids = Rows("PEOPLE.db", "SELECT ROLSYSID FROM PEOPLE");
-    EXPECT_EQ(ids.size(), 2u * Each);
-    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
-    EXPECT_EQ(Rows("PEOPLE.db", "SELECT count(*) FROM PEOPLE WHERE LASTNAME = ''"), (std::vector<std::string>{"0"}));
-    EXPECT_EQ(Rows("PEOPLE.db", "SELECT count(*) FROM PEOPLE WHERE LASTNAME LIKE 'A-%'"),
-              (std::vector<std::string>{std::to_string(Each)}));
-    EXPECT_EQ(Rows("PEOPLE.db", "SELECT min(ROLSYSID), max(ROLSYSID) FROM PEOPLE"),
-              (std::vector<std::string>{"1|" + std::to_string(2 * Each)}));
-    EXPECT_EQ(Markers(), 0);
+    struct Case {
+        int stations;
+        int each;
+    };
+    int before = 0;
+    for (Case c : {Case{2, 200}, Case{4, 60}}) {
+        SCOPED_TRACE(std::to_string(c.stations) + " stations");
+        std::vector<station::Process> inserters;
+        for (int s = 0; s < c.stations; ++s) {
+            std::string name(1, static_cast<char>('A' + s));
+            inserters.push_back(station::Process::Start("inserter", {name + std::to_string(c.stations), std::to_string(c.each)}));
+        }
+        for (auto& p : inserters) ASSERT_EQ(p.read(), "ready") << p.errors();
+        for (auto& p : inserters) p.send("go");
+        for (auto& p : inserters) {
+            std::string done = p.read(std::chrono::seconds(240));
+            EXPECT_EQ(done, "done 0") << p.errors();
+            EXPECT_EQ(p.wait(), 0);
+        }
+        int total = before + c.stations * c.each;
+        auto ids = Rows("PEOPLE.db", "SELECT ROLSYSID FROM PEOPLE");
+        EXPECT_EQ(ids.size(), static_cast<std::size_t>(total));
+        EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
+        EXPECT_EQ(Rows("PEOPLE.db", "SELECT count(*) FROM PEOPLE WHERE LASTNAME = ''"), (std::vector<std::string>{"0"}));
+        EXPECT_EQ(Rows("PEOPLE.db", "SELECT count(*) FROM PEOPLE WHERE LASTNAME LIKE 'A" + std::to_string(c.stations) + "-%'"),
+                  (std::vector<std::string>{std::to_string(c.each)}));
+        EXPECT_EQ(Rows("PEOPLE.db", "SELECT min(ROLSYSID), max(ROLSYSID) FROM PEOPLE"),
+                  (std::vector<std::string>{"1|" + std::to_string(total)}));
+        EXPECT_EQ(Markers(), 0);
+        before = total;
+    }
 }
 
 // The other station changes a field the user did not touch: refused for as long as it differs,
