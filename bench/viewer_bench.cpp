@@ -138,7 +138,7 @@ void ViewerLoad(benchmark::State& state)
         auto win = load(robot, context, progress);
         seconds = msSince(start) / 1000;
         peak = statusKiB("VmHWM:") - before;
-        queued = win.control("?ASCIIBOX")->var.queue->bytes();
+        queued = win.control("?ASCIIBOX")->variable().queue->bytes();
         state.SetIterationTime(seconds);
         win.close();
         robot.waitEnded(context);
@@ -163,7 +163,7 @@ void ViewerScroll(benchmark::State& state)
         int context = 0;
         std::set<std::string> progress;
         auto win = load(robot, context, progress);
-        QWidget* list = win.control("?ASCIIBOX")->widget;
+        QWidget* list = win.control("?ASCIIBOX")->widget();
         auto step = [&](const std::function<void()>& act) {
             auto start = Steady::now();
             act();

@@ -64,8 +64,8 @@ void spin(std::chrono::milliseconds slice)
 
 ListBox* listOf(Control* c)
 {
-    auto* list = qobject_cast<ListBox*>(c->widget.data());
-    if (!list) throw Failure(c->def->name + " is not a list box");
+    auto* list = qobject_cast<ListBox*>(c->widget());
+    if (!list) throw Failure(c->definition()->name + " is not a list box");
     return list;
 }
 
@@ -112,38 +112,38 @@ Control* WindowRef::control(ControlId id) const
 {
     Window* w = window();
     Control* c = std::holds_alternative<int>(id) ? w->control(std::get<int>(id)) : w->controlByName(std::get<std::string>(id));
-    if (!c || !c->widget) throw Failure(label_ + " has no " + idText(id));
+    if (!c || !c->widget()) throw Failure(label_ + " has no " + idText(id));
     return c;
 }
 
 bool WindowRef::open() const
 {
     Window* w = FindWindow(handle_);
-    return w && !w->closed;
+    return w && !w->isClosed();
 }
 
-std::string WindowRef::title() const { return window()->title; }
+std::string WindowRef::title() const { return window()->title(); }
 Position WindowRef::position() const { return window()->position(); }
 
 int WindowRef::focused() const
 {
     Control* c = window()->focused();
-    return c ? c->number : 0;
+    return c ? c->number() : 0;
 }
 
-int WindowRef::number(const std::string& name) const { return control(name)->number; }
+int WindowRef::number(const std::string& name) const { return control(name)->number(); }
 
 std::string WindowRef::text(ControlId id) const
 {
     Control* c = control(id);
-    QWidget* x = c->widget;
+    QWidget* x = c->widget();
     if (auto* e = qobject_cast<QLineEdit*>(x)) return e->text().toStdString();
     if (auto* e = qobject_cast<QPlainTextEdit*>(x)) return e->toPlainText().toStdString();
     if (auto* s = qobject_cast<QDoubleSpinBox*>(x)) return s->text().toStdString();
     if (auto* l = qobject_cast<QLabel*>(x)) {
-        if (c->def->kind == ControlKind::Image) return c->iconName;
+        if (c->definition()->kind == ControlKind::Image) return c->iconName();
         // What a reader sees: a right-aligned number's leading blanks are only its alignment.
-        return (c->def->kind == ControlKind::Prompt ? stripHot(l->text()) : l->text().trimmed()).toStdString();
+        return (c->definition()->kind == ControlKind::Prompt ? stripHot(l->text()) : l->text().trimmed()).toStdString();
     }
     if (auto* b = qobject_cast<QAbstractButton*>(x)) {
         // A button showing only its icon still has its text, as its accessible name.
@@ -156,19 +156,19 @@ std::string WindowRef::text(ControlId id) const
 bool WindowRef::shown(ControlId id) const
 {
     Control* c = control(id);
-    return !c->hidden && c->widget->isVisibleTo(window()->top);
+    return !c->isHidden() && c->widget()->isVisibleTo(window()->topWidget());
 }
 
 bool WindowRef::enabled(ControlId id) const
 {
     Control* c = control(id);
-    return c->widget->isEnabled();
+    return c->widget()->isEnabled();
 }
 
 Position WindowRef::position(ControlId id) const
 {
     Control* c = control(id);
-    return {c->x, c->y, c->width, c->height};
+    return {c->x(), c->y(), c->width(), c->height()};
 }
 
 std::vector<std::vector<std::string>> WindowRef::rows(ControlId id) const
@@ -193,7 +193,7 @@ std::string WindowRef::status(int section) const
 
 bool WindowRef::checked(ControlId id) const
 {
-    auto* b = qobject_cast<QAbstractButton*>(control(id)->widget.data());
+    auto* b = qobject_cast<QAbstractButton*>(control(id)->widget());
     return b && b->isChecked();
 }
 
@@ -201,15 +201,15 @@ void WindowRef::focus(ControlId id) const
 {
     Control* c = control(id);
     activate();
-    c->widget->setFocus(Qt::TabFocusReason);
+    c->widget()->setFocus(Qt::TabFocusReason);
 }
 
 void WindowRef::type(ControlId id, const std::string& text) const
 {
     Control* c = control(id);
-    if (!c->widget->isEnabled()) throw Failure(idText(id) + " of " + label_ + " is disabled");
+    if (!c->widget()->isEnabled()) throw Failure(idText(id) + " of " + label_ + " is disabled");
     focus(id);
-    if (auto* e = qobject_cast<QLineEdit*>(c->widget.data())) {
+    if (auto* e = qobject_cast<QLineEdit*>(c->widget())) {
         e->selectAll();
         e->del();
         for (QChar ch : QString::fromStdString(text)) {
@@ -220,13 +220,13 @@ void WindowRef::type(ControlId id, const std::string& text) const
         emit e->textEdited(e->text());
         return;
     }
-    if (auto* t = qobject_cast<QPlainTextEdit*>(c->widget.data())) {
+    if (auto* t = qobject_cast<QPlainTextEdit*>(c->widget())) {
         t->selectAll();
         t->insertPlainText(QString::fromStdString(text));
         c->markDirty();
         return;
     }
-    if (auto* s = qobject_cast<QDoubleSpinBox*>(c->widget.data())) {
+    if (auto* s = qobject_cast<QDoubleSpinBox*>(c->widget())) {
         s->selectAll();
         for (QChar ch : QString::fromStdString(text)) {
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
@@ -241,9 +241,10 @@ void WindowRef::type(ControlId id, const std::string& text) const
 void WindowRef::press(ControlId id) const
 {
     Control* c = control(id);
-    auto* b = qobject_cast<QAbstractButton*>(c->widget.data());
+    auto* b = qobject_cast<QAbstractButton*>(c->widget());
     if (!b) throw Failure(idText(id) + " of " + label_ + " is not a button");
-    if (!b->isEnabled() || !b->isVisibleTo(window()->top)) throw Failure(idText(id) + " of " + label_ + " cannot be pressed (disabled or hidden)");
+    if (!b->isEnabled() || !b->isVisibleTo(window()->topWidget()))
+        throw Failure(idText(id) + " of " + label_ + " cannot be pressed (disabled or hidden)");
     b->click();
 }
 
@@ -251,7 +252,7 @@ void WindowRef::key(ControlId id, int code, int repeat) const
 {
     Control* c = control(id);
     focus(id);
-    QWidget* target = c->widget;
+    QWidget* target = c->widget();
     for (int i = 0; i < repeat; ++i) sendKey(target, code);
 }
 
@@ -260,7 +261,8 @@ void WindowRef::key(int code) const
     activate();
     QWidget* target = QApplication::focusWidget();
     Window* w = window();
-    if (!target || !w->top->isAncestorOf(target)) target = w->canvas ? w->canvas.data() : w->top.data();
+    if (!target || !w->topWidget()->isAncestorOf(target))
+        target = w->canvasWidget() ? w->canvasWidget() : w->topWidget();
     sendKey(target, code);
 }
 
@@ -271,14 +273,14 @@ void WindowRef::keys(ControlId id, const std::string& text) const
     for (QChar ch : QString::fromStdString(text)) {
         int qtKey = ch.isLetter() ? Qt::Key_A + (ch.toUpper().unicode() - 'A') : ch.unicode();
         QKeyEvent press(QEvent::KeyPress, qtKey, ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(c->widget, &press);
+        QCoreApplication::sendEvent(c->widget(), &press);
     }
 }
 
 void WindowRef::click(ControlId id, int row) const
 {
     Control* c = control(id);
-    if (auto* list = qobject_cast<ListBox*>(c->widget.data())) {
+    if (auto* list = qobject_cast<ListBox*>(c->widget())) {
         focus(id);
         // Find the row's place on screen by asking the list itself.
         int y = 0;
@@ -291,7 +293,7 @@ void WindowRef::click(ControlId id, int row) const
         QCoreApplication::sendEvent(list->viewport(), &release);
         return;
     }
-    if (auto* b = qobject_cast<QAbstractButton*>(c->widget.data())) {
+    if (auto* b = qobject_cast<QAbstractButton*>(c->widget())) {
         if (!b->isEnabled()) throw Failure(idText(id) + " is disabled");
         b->click();
         return;
@@ -345,7 +347,7 @@ void WindowRef::dragThumb(ControlId id, int pos) const
 
 void WindowRef::spin(ControlId id, int steps) const
 {
-    auto* s = qobject_cast<QDoubleSpinBox*>(control(id)->widget.data());
+    auto* s = qobject_cast<QDoubleSpinBox*>(control(id)->widget());
     if (!s) throw Failure(idText(id) + " is not a spin box");
     s->stepBy(steps);
 }
@@ -353,22 +355,25 @@ void WindowRef::spin(ControlId id, int steps) const
 void WindowRef::resize(int width, int height) const
 {
     Window* w = window();
-    if (w->frame) w->frame->resize(w->px(width), w->py(height));
-    else w->resizeClient(QSize(w->px(width), w->py(height) + (w->toolStrip ? w->toolStrip->height() : 0)));
+    if (w->frameWindow()) w->frameWindow()->resize(w->px(width), w->py(height));
+    else
+        w->resizeClient(
+            QSize(w->px(width), w->py(height) + (w->toolStripWidget() ? w->toolStripWidget()->height() : 0)));
 }
 
 void WindowRef::minimize() const
 {
     Window* w = window();
-    if (w->frame || !qobject_cast<QMdiSubWindow*>(w->top.data())) throw Failure(label_ + " is not a document window");
-    w->top->showMinimized();
+    if (w->frameWindow() || !qobject_cast<QMdiSubWindow*>(w->topWidget()))
+        throw Failure(label_ + " is not a document window");
+    w->topWidget()->showMinimized();
 }
 
 void WindowRef::close() const
 {
     Window* w = window();
     QCloseEvent ev;
-    QCoreApplication::sendEvent(w->top, &ev);
+    QCoreApplication::sendEvent(w->topWidget(), &ev);
 }
 
 void WindowRef::menu(int number) const
@@ -376,9 +381,9 @@ void WindowRef::menu(int number) const
     Window* w = window();
     Window* f = w->isFrame() ? w : AppFrame();
     if (!f) throw Failure("no frame is open");
-    auto it = f->menuActions.find(number);
-    if (it == f->menuActions.end()) throw Failure("the frame has no menu item " + std::to_string(number));
-    if (!it->second->isEnabled() || !f->frame->menuBar()->isEnabled())
+    auto it = f->menuActions().find(number);
+    if (it == f->menuActions().end()) throw Failure("the frame has no menu item " + std::to_string(number));
+    if (!it->second->isEnabled() || !f->frameWindow()->menuBar()->isEnabled())
         throw Failure("menu item " + std::to_string(number) + " is disabled");
     it->second->hover();
     it->second->trigger();
@@ -390,14 +395,14 @@ void WindowRef::menu(const std::string& path) const
     Window* f = w->isFrame() ? w : AppFrame();
     if (!f) throw Failure("no frame is open");
     QStringList parts = QString::fromStdString(path).split('/');
-    QList<QAction*> level = f->frame->menuBar()->actions();
+    QList<QAction*> level = f->frameWindow()->menuBar()->actions();
     for (int i = 0; i < parts.size(); ++i) {
         QAction* found = nullptr;
         for (QAction* a : level)
             if (stripHot(a->text()) == stripHot(parts[i])) { found = a; break; }
         if (!found) throw Failure("no menu entry " + parts[i].toStdString() + " in " + path);
         if (i + 1 == parts.size()) {
-            if (!found->isEnabled() || !f->frame->menuBar()->isEnabled()) throw Failure(path + " is disabled");
+            if (!found->isEnabled() || !f->frameWindow()->menuBar()->isEnabled()) throw Failure(path + " is disabled");
             found->hover();
             found->trigger();
             return;
@@ -410,21 +415,21 @@ void WindowRef::menu(const std::string& path) const
 void WindowRef::activate() const
 {
     Window* w = window();
-    if (!w->top) return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->top.data())) sub->mdiArea()->setActiveSubWindow(sub);
-    w->top->window()->activateWindow();
+    if (!w->topWidget()) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->topWidget())) sub->mdiArea()->setActiveSubWindow(sub);
+    w->topWidget()->window()->activateWindow();
 }
 
 bool WindowRef::png(const std::string& file) const
 {
     Window* w = window();
-    QWidget* target = w->top;
+    QWidget* target = w->topWidget();
     return target->grab().save(QString::fromStdString(file), "PNG");
 }
 
 bool WindowRef::png(ControlId id, const std::string& file, int scale) const
 {
-    QPixmap shot = control(id)->widget->grab();
+    QPixmap shot = control(id)->widget()->grab();
     if (scale > 1) shot = shot.scaled(shot.size() * scale);
     return shot.save(QString::fromStdString(file), "PNG");
 }
@@ -562,7 +567,7 @@ static std::vector<Window*> shownWindows(const std::string& label)
 {
     std::vector<Window*> v;
     for (Window* w : AllWindows())
-        if (w->def.label == label && !w->closed && w->shown) v.push_back(w);
+        if (w->definition().label == label && !w->isClosed() && w->isShown()) v.push_back(w);
     return v;
 }
 
@@ -572,7 +577,7 @@ WindowRef Robot::window(const std::string& label, int nth) const
 {
     waitFor([&] { return static_cast<int>(shownWindows(label).size()) >= nth; }, "window " + label + " to open");
     Window* w = shownWindows(label)[nth - 1];
-    return WindowRef(w->handle, label);
+    return WindowRef(w->handle(), label);
 }
 
 bool Robot::hasWindow(const std::string& label) const { return !shownWindows(label).empty(); }
@@ -585,8 +590,8 @@ void Robot::waitClosed(const WindowRef& w) const
 
 WindowRef Robot::frame() const
 {
-    waitFor([] { return AppFrame() && AppFrame()->shown; }, "the application frame to open");
-    return WindowRef(AppFrame()->handle, AppFrame()->def.label);
+    waitFor([] { return AppFrame() && AppFrame()->isShown(); }, "the application frame to open");
+    return WindowRef(AppFrame()->handle(), AppFrame()->definition().label);
 }
 
 MessageBoxRef Robot::messageBox() const
@@ -612,8 +617,9 @@ std::string Robot::describe() const
     out << "windows [";
     bool first = true;
     for (Window* w : AllWindows()) {
-        out << (first ? "" : ", ") << w->def.label << " (context " << w->context << (w->closed ? ", closed" : "")
-            << (w->shown ? "" : ", not shown") << ", " << w->queue.size() << " queued)";
+        out << (first ? "" : ", ") << w->definition().label << " (context " << w->context()
+            << (w->isClosed() ? ", closed" : "") << (w->isShown() ? "" : ", not shown") << ", "
+            << w->queuedEvents().size() << " queued)";
         first = false;
     }
     out << "] message boxes [";

@@ -40,10 +40,11 @@ bool numericPicture(const std::string& p) { return !p.empty() && p[0] != 's' && 
 
 std::string shownText(const Control& c)
 {
-    if (!c.bound) return {};
-    std::string text = c.def->picture.empty() ? c.var.text() : Format(c.var, c.def->picture);
+    if (!c.isBound()) return {};
+    std::string text =
+        c.definition()->picture.empty() ? c.variable().text() : Format(c.variable(), c.definition()->picture);
     QString q = QString::fromStdString(text);
-    if (numericPicture(c.def->picture) && c.def->kind == ControlKind::Entry) q = q.trimmed();
+    if (numericPicture(c.definition()->picture) && c.definition()->kind == ControlKind::Entry) q = q.trimmed();
     else {
         while (q.endsWith(' ')) q.chop(1);
     }
@@ -140,8 +141,8 @@ private:
 
 void Window::buildControl(Control& c)
 {
-    const ControlDef& d = *c.def;
-    QWidget* area = c.parentArea;
+    const ControlDef& d = *c.def_;
+    QWidget* area = c.parentArea();
     QWidget* w = nullptr;
     switch (d.kind) {
     case ControlKind::String:
@@ -164,13 +165,13 @@ void Window::buildControl(Control& c)
             int width = PictureWidth(d.picture);
             if (width > 0) edit->setMaxLength(width);
         }
-        if (c.bound && c.var.type == VarType::Text && edit->maxLength() > static_cast<int>(c.var.size))
-            edit->setMaxLength(static_cast<int>(c.var.size));
+        if (c.bound_ && c.var_.type == VarType::Text && edit->maxLength() > static_cast<int>(c.var_.size))
+            edit->setMaxLength(static_cast<int>(c.var_.size));
         if (numericPicture(d.picture)) edit->setAlignment(Qt::AlignRight);
         connect(edit, &QLineEdit::textEdited, this, [&c] { c.dirty = true; });
         connect(edit, &QLineEdit::editingFinished, this, [this, &c] {
-            if (!c.dirty || closed) return;
-            if (commit(c) && c.number) postUser(EventAccepted, c.number);
+            if (!c.dirty || closed_) return;
+            if (commit(c) && c.number()) postUser(EventAccepted, c.number());
         });
         w = edit;
         break;
@@ -184,7 +185,7 @@ void Window::buildControl(Control& c)
         break;
     }
     case ControlKind::Spin: {
-        int places = c.bound && c.var.type == VarType::Decimal ? c.var.places : 0;
+        int places = c.bound_ && c.var_.type == VarType::Decimal ? c.var_.places : 0;
         auto* spin = new PictureSpin(d.picture, places, area);
         spin->setStyle(narrowArrows());
         spin->setDecimals(places);
@@ -198,12 +199,12 @@ void Window::buildControl(Control& c)
         connect(spin->editor(), &QLineEdit::textEdited, this, [&c] { if (!g_displaying) c.dirty = true; });
         connect(spin, &QDoubleSpinBox::valueChanged, this, [this, &c](double v) {
             if (g_displaying) return;
-            if (c.bound) c.var.setReal(v);
-            if (!c.dirty && c.number) postUser(EventNewSelection, c.number);
+            if (c.bound_) c.var_.setReal(v);
+            if (!c.dirty && c.number()) postUser(EventNewSelection, c.number());
         });
         connect(spin, &QDoubleSpinBox::editingFinished, this, [this, &c] {
-            if (!c.dirty || closed) return;
-            if (commit(c) && c.number) postUser(EventAccepted, c.number);
+            if (!c.dirty || closed_) return;
+            if (commit(c) && c.number()) postUser(EventAccepted, c.number());
         });
         w = spin;
         break;
@@ -211,8 +212,8 @@ void Window::buildControl(Control& c)
     case ControlKind::Check: {
         auto* box = new QCheckBox(QtText(d.text, true), area);
         connect(box, &QCheckBox::clicked, this, [this, &c](bool on) {
-            if (c.bound) c.var.setScaled(on ? 1 : 0);
-            if (c.number) postUser(EventAccepted, c.number);
+            if (c.bound_) c.var_.setScaled(on ? 1 : 0);
+            if (c.number()) postUser(EventAccepted, c.number());
         });
         w = box;
         break;
@@ -225,9 +226,9 @@ void Window::buildControl(Control& c)
     case ControlKind::Radio: {
         auto* radio = new QRadioButton(QtText(d.text, true), area);
         connect(radio, &QRadioButton::clicked, this, [this, &c] {
-            Control* group = c.option ? controlByName(c.option->name) : nullptr;
-            if (group && group->bound) group->var.setText(PlainText(c.def->text).toStdString());
-            int field = c.number ? c.number : (group ? group->number : 0);
+            Control* group = c.option_ ? controlByName(c.option_->name) : nullptr;
+            if (group && group->bound_) group->var_.setText(PlainText(c.def_->text).toStdString());
+            int field = c.number() ? c.number() : (group ? group->number() : 0);
             if (field) postUser(EventAccepted, field);
         });
         w = radio;
@@ -235,7 +236,7 @@ void Window::buildControl(Control& c)
     }
     case ControlKind::List: {
         auto* list = new ListBox(&c, area);
-        if (c.bound) list->setQueue(c.var.queue);
+        if (c.bound_) list->setQueue(c.var_.queue);
         list->viewport()->installEventFilter(this);
         w = list;
         break;
@@ -245,10 +246,11 @@ void Window::buildControl(Control& c)
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, &c] { pressButton(c, true); });
         if (d.key.code) {
-            auto* shortcut = new QShortcut(SequenceOfKey(d.key.code), client, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+            auto* shortcut =
+                new QShortcut(SequenceOfKey(d.key.code), client_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
             c.hotKey = shortcut;
             connect(shortcut, &QShortcut::activated, this, [this, &c] {
-                if (!c.hidden && !c.disabled && c.widget && c.widget->isEnabled()) pressButton(c, true);
+                if (!c.hidden_ && !c.disabled_ && c.widget() && c.widget()->isEnabled()) pressButton(c, true);
             });
         }
         w = button;
@@ -268,9 +270,9 @@ void Window::buildControl(Control& c)
         w = new LineWidget(d.colour.value_or(0), area);
         break;
     }
-    c.widget = w;
+    c.widget_ = w;
     if (d.font) {
-        w->setFont(MakeFont(*d.font, font));
+        w->setFont(MakeFont(*d.font, font()));
         if (d.font->colour) {
             QPalette pal = w->palette();
             QColor col{QRgb(Rgb(*d.font->colour))};
@@ -286,35 +288,35 @@ void Window::buildControl(Control& c)
     display(c);
     place(c);
     if (d.kind == ControlKind::Button) dressButton(c);
-    w->setVisible(!c.hidden);
-    w->setEnabled(!c.disabled);
+    w->setVisible(!c.hidden_);
+    w->setEnabled(!c.disabled_);
     syncShortcuts(c);
 }
 
 bool Control::scalesPicture() const
 {
-    return def->kind == ControlKind::Image && ((def->at.width && def->at.height) || sizedAtRunTime);
+    return def_->kind == ControlKind::Image && ((def_->at.width && def_->at.height) || sizedAtRunTime);
 }
 
 void Window::syncShortcuts(Control& c)
 {
-    bool on = !c.hidden && !c.disabled;
+    bool on = !c.hidden_ && !c.disabled_;
     if (c.hotKey) c.hotKey->setEnabled(on);
     if (c.hotLetter) c.hotLetter->setEnabled(on);
 }
 
 void Window::dressButton(Control& c)
 {
-    auto* button = qobject_cast<QPushButton*>(c.widget.data());
+    auto* button = qobject_cast<QPushButton*>(c.widget());
     if (!button) return;
-    const std::string& text = c.textOverride ? *c.textOverride : c.def->text;
-    QIcon icon = LoadIcon(c.iconName);
+    const std::string& text = c.textOverride() ? *c.textOverride() : c.def_->text;
+    QIcon icon = LoadIcon(c.iconName());
     delete c.hotLetter.data();
     if (icon.isNull()) {
         button->setIcon(QIcon());
         button->setText(QtText(text, true));
         button->setAccessibleName(QString());
-        button->setToolTip(QString::fromStdString(c.def->tip));
+        button->setToolTip(QString::fromStdString(c.def_->tip));
         return;
     }
     // Icon buttons are small: their text would only show clipped beside the picture. It stays
@@ -327,12 +329,12 @@ void Window::dressButton(Control& c)
     int side = room >= 32 ? 32 : room >= 24 ? 24 : room >= 16 ? 16 : std::max(room, 8);
     button->setIconSize(QSize(side, side));
     button->setAccessibleName(plain);
-    button->setToolTip(c.def->tip.empty() ? plain : QString::fromStdString(c.def->tip));
+    button->setToolTip(c.def_->tip.empty() ? plain : QString::fromStdString(c.def_->tip));
     QKeySequence hot = QKeySequence::mnemonic(QtText(text, true));
-    if (!hot.isEmpty() && client) {
-        c.hotLetter = new QShortcut(hot, client, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    if (!hot.isEmpty() && client_) {
+        c.hotLetter = new QShortcut(hot, client_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
         connect(c.hotLetter, &QShortcut::activated, this, [this, &c] {
-            if (!c.hidden && !c.disabled && c.widget && c.widget->isEnabled()) pressButton(c, true);
+            if (!c.hidden_ && !c.disabled_ && c.widget() && c.widget()->isEnabled()) pressButton(c, true);
         });
         syncShortcuts(c);
     }
@@ -340,24 +342,24 @@ void Window::dressButton(Control& c)
 
 void Window::place(Control& c)
 {
-    const ControlDef& d = *c.def;
-    QWidget* w = c.widget;
+    const ControlDef& d = *c.def_;
+    QWidget* w = c.widget();
     if (!w) return;
     QSize natural = w->sizeHint();
-    c.x = d.at.x.value_or(0);
-    c.y = d.at.y.value_or(0);
-    c.width = d.at.width ? *d.at.width : dux(natural.width());
-    c.height = d.at.height ? *d.at.height : duy(natural.height());
+    c.x_ = d.at.x.value_or(0);
+    c.y_ = d.at.y.value_or(0);
+    c.width_ = d.at.width ? *d.at.width : dux(natural.width());
+    c.height_ = d.at.height ? *d.at.height : duy(natural.height());
     if (d.at.width && d.at.height) applyGeometry(c);
-    else w->setGeometry(px(c.x), py(c.y), d.at.width ? px(*d.at.width) : natural.width(),
+    else w->setGeometry(px(c.x()), py(c.y()), d.at.width ? px(*d.at.width) : natural.width(),
                         d.at.height ? py(*d.at.height) : natural.height());
 }
 
 void Window::applyGeometry(Control& c)
 {
-    QWidget* w = c.widget;
+    QWidget* w = c.widget();
     if (!w) return;
-    int x = c.x, y = c.y, width = c.width, height = c.height;
+    int x = c.x(), y = c.y(), width = c.width(), height = c.height();
     if (auto* line = qobject_cast<LineWidget*>(w)) {
         // A line runs from (x, y) to (x + width, y + height); either extent may be negative.
         line->rising = (width < 0) != (height < 0);
@@ -367,18 +369,73 @@ void Window::applyGeometry(Control& c)
     } else {
         w->setGeometry(px(x), py(y), std::max(px(width), 0), std::max(py(height), 0));
     }
-    if (c.def->kind == ControlKind::Button && !c.iconName.empty()) dressButton(c);  // the icon's size follows
-    if (auto* label = qobject_cast<QLabel*>(w); label && c.def->kind == ControlKind::Image)
+    if (c.def_->kind == ControlKind::Button && !c.iconName().empty()) dressButton(c);  // the icon's size follows
+    if (auto* label = qobject_cast<QLabel*>(w); label && c.def_->kind == ControlKind::Image)
         label->setScaledContents(c.scalesPicture());  // a zoom or a window that follows the user
     updateScrollExtent();
+}
+
+void Control::setAlert(int slot, int keyCode)
+{
+    if (keyCode)
+        alerts_[slot] = keyCode;
+    else
+        alerts_.erase(slot);
+}
+
+void Window::moveControl(Control& c, const Position& p)
+{
+    c.x_ = p.x;
+    c.y_ = p.y;
+    c.width_ = p.width;
+    c.height_ = p.height;
+    applyGeometry(c);
+}
+
+void Window::fitToPicture(Control& c, QSize natural)
+{
+    if (!c.widget_)
+        return;
+    c.widget_->resize(natural);
+    c.width_ = dux(c.widget_->width());
+    c.height_ = duy(c.widget_->height());
+    updateScrollExtent();
+}
+
+void Window::hideControl(Control& c, bool hide)
+{
+    c.hidden_ = hide;
+    if (c.widget_)
+        c.widget_->setVisible(!hide);
+    syncShortcuts(c);
+    updateScrollExtent();
+}
+
+void Window::disableControl(Control& c, bool off)
+{
+    c.disabled_ = off;
+    if (c.widget_)
+        c.widget_->setEnabled(!off);
+    syncShortcuts(c);
+}
+
+void Window::makeDefault(Control& c, bool on)
+{
+    if (on)
+        for (auto& other : controls_)
+            if (other->def_->kind == ControlKind::Button)
+                other->isDefault_ = false;
+    c.isDefault_ = on;
+    if (auto* b = qobject_cast<QPushButton*>(c.widget_.data()))
+        b->setDefault(c.isDefault_);
 }
 
 void Window::display(Control& c)
 {
     Displaying guard;
-    QWidget* w = c.widget;
+    QWidget* w = c.widget();
     if (!w) return;
-    switch (c.def->kind) {
+    switch (c.def_->kind) {
     case ControlKind::Display:
         if (auto* label = qobject_cast<QLabel*>(w)) label->setText(QString::fromStdString(shownText(c)));
         break;
@@ -391,7 +448,7 @@ void Window::display(Control& c)
         break;
     case ControlKind::Text:
         if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
-            c.textShown = c.bound ? c.var.text() : std::string();
+            c.textShown = c.bound_ ? c.var_.text() : std::string();
             c.crlf = c.textShown.find("\r\n") != std::string::npos;
             QString text = QString::fromStdString(c.textShown);
             if (c.crlf) text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -400,21 +457,21 @@ void Window::display(Control& c)
         }
         break;
     case ControlKind::Spin:
-        if (auto* spin = qobject_cast<QDoubleSpinBox*>(w); spin && c.bound) spin->setValue(c.var.real());
+        if (auto* spin = qobject_cast<QDoubleSpinBox*>(w); spin && c.bound_) spin->setValue(c.var_.real());
         break;
     case ControlKind::Check:
-        if (auto* box = qobject_cast<QCheckBox*>(w); box && c.bound) box->setChecked(c.var.scaled() != 0);
+        if (auto* box = qobject_cast<QCheckBox*>(w); box && c.bound_) box->setChecked(c.var_.scaled() != 0);
         break;
     case ControlKind::Option:
-        if (c.radios && c.bound) {
-            QString value = QString::fromStdString(c.var.text());
-            for (QAbstractButton* b : c.radios->buttons()) {
+        if (c.radios_ && c.bound_) {
+            QString value = QString::fromStdString(c.var_.text());
+            for (QAbstractButton* b : c.radios_->buttons()) {
                 Control* r = controlOf(b);
-                bool on = r && PlainText(r->def->text).compare(value, Qt::CaseInsensitive) == 0;
+                bool on = r && PlainText(r->def_->text).compare(value, Qt::CaseInsensitive) == 0;
                 if (on != b->isChecked()) {
-                    c.radios->setExclusive(on);
+                    c.radios_->setExclusive(on);
                     b->setChecked(on);
-                    c.radios->setExclusive(true);
+                    c.radios_->setExclusive(true);
                 }
             }
         }
@@ -431,28 +488,28 @@ bool ControlEventFilter(Window* win, QObject* o, QEvent* e)
     auto* widget = qobject_cast<QWidget*>(o);
     if (!widget) return false;
     Control* c = win->controlOf(widget);
-    if (!c || win->closed) return false;
+    if (!c || win->isClosed()) return false;
     switch (e->type()) {
     case QEvent::ShortcutOverride: {
         auto* k = static_cast<QKeyEvent*>(e);
         int code = RuntimeKeyCode(k->key(), k->modifiers());
-        for (auto& [slot, key] : c->alerts)
+        for (auto& [slot, key] : c->alerts())
             if (key == code) { e->accept(); return true; }
         return false;
     }
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
         int code = RuntimeKeyCode(k->key(), k->modifiers());
-        for (auto& [slot, key] : c->alerts) {
+        for (auto& [slot, key] : c->alerts()) {
             if (key == code) {
                 QString t = k->text();
                 int ch = (!t.isEmpty() && t[0].isPrint()) ? t[0].unicode() : 0;
-                win->postUser(EventAlertKey, c->number, code, ch);
+                win->postUser(EventAlertKey, c->number(), code, ch);
                 return true;
             }
         }
         bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::ControlModifier);
-        auto kind = c->def->kind;
+        auto kind = c->definition()->kind;
         if (enter && kind == ControlKind::Button) {
             win->pressButton(*c, true);  // Enter presses the focused button, as on the desktop we come from
             return true;
@@ -467,9 +524,9 @@ bool ControlEventFilter(Window* win, QObject* o, QEvent* e)
         return false;
     }
     case QEvent::MouseButtonDblClick:
-        for (auto& [slot, key] : c->alerts)
+        for (auto& [slot, key] : c->alerts())
             if (key == KeyMouseLeft2) {
-                win->postUser(EventAlertKey, c->number, KeyMouseLeft2, 0);
+                win->postUser(EventAlertKey, c->number(), KeyMouseLeft2, 0);
                 return true;
             }
         return false;

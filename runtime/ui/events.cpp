@@ -55,23 +55,23 @@ bool CloseDownRound(Window* frame)
 {
     std::vector<WindowHandle> asked;
     for (Window* w : AllWindows()) {
-        if (w == frame || w->closed || w->context == frame->context) continue;
+        if (w == frame || w->isClosed() || w->context() == frame->context()) continue;
         w->setCloseDownAnswer(0);
         w->post({EventCloseDown, 0, 0, 0, true});
-        asked.push_back(w->handle);
+        asked.push_back(w->handle());
     }
     for (;;) {
         bool pending = false, refused = false;
         for (WindowHandle h : asked) {
             Window* w = FindWindow(h);
-            if (!w || w->closed || !sched::alive(w->context)) continue;
+            if (!w || w->isClosed() || !sched::alive(w->context())) continue;
             if (w->closeDownAnswer() == 2) refused = true;
             else pending = true;
         }
         if (refused) {
             for (WindowHandle h : asked)
                 if (Window* w = FindWindow(h))
-                    std::erase_if(w->queue, [](const EventRec& e) { return e.event == EventCloseDown; });
+                    w->dropQueued(EventCloseDown);
             return false;
         }
         if (!pending) return true;
@@ -128,10 +128,10 @@ void PerformStandardAction(const std::string& action, Window* from)
         }
         return;
     }
-    if (frame && frame->mdi) {
-        if (action == "tile") { frame->mdi->tileSubWindows(); return; }
-        if (action == "cascade") { frame->mdi->cascadeSubWindows(); return; }
-        if (action == "arrange") { arrangeIcons(frame->mdi); return; }
+    if (frame && frame->mdiArea()) {
+        if (action == "tile") { frame->mdiArea()->tileSubWindows(); return; }
+        if (action == "cascade") { frame->mdiArea()->cascadeSubWindows(); return; }
+        if (action == "arrange") { arrangeIcons(frame->mdiArea()); return; }
     }
     auto it = actions().find(action);
     if (it != actions().end() && it->second) it->second();
@@ -149,10 +149,10 @@ WindowHandle OpenWindow(const StructureDef& definition, const Bindings& bindings
     int context = sched::current();
     Window* previous = OpenTopWindow();
     auto* w = new Window(g_nextHandle++, context, definition, bindings);
-    if (previous && !previous->closed) previous->setInputEnabled(false);
+    if (previous && !previous->isClosed()) previous->setInputEnabled(false);
     st.windows.push_back(w);
     w->post({EventOpenWindow, 0, 0, 0, false});
-    return w->handle;
+    return w->handle();
 }
 
 void ActivateWindow(WindowHandle h)
@@ -163,19 +163,19 @@ void ActivateWindow(WindowHandle h)
 void CloseWindow(WindowHandle h)
 {
     Window* w = windowOf(h);
-    if (!w || w->closed) return;
-    auto* closingSub = qobject_cast<QMdiSubWindow*>(w->top.data());
+    if (!w || w->isClosed()) return;
+    auto* closingSub = qobject_cast<QMdiSubWindow*>(w->topWidget());
     bool hadFocus = w->isActive() || (closingSub && closingSub->mdiArea() && closingSub->mdiArea()->activeSubWindow() == closingSub);
     w->closeNow();
-    enableTopOpen(w->context);
+    enableTopOpen(w->context());
     // A called procedure's window gives the keyboard back to its caller's: the document area
     // would otherwise activate the next window in creation order, which may be a disabled one.
-    Window* caller = OpenTopWindow(w->context);
-    if (hadFocus && caller && caller->shown && caller->top) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(caller->top.data()))
+    Window* caller = OpenTopWindow(w->context());
+    if (hadFocus && caller && caller->isShown() && caller->topWidget()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(caller->topWidget()))
             sub->mdiArea()->setActiveSubWindow(sub);
         else
-            caller->top->activateWindow();
+            caller->topWidget()->activateWindow();
     }
 }
 
@@ -183,7 +183,7 @@ void DisposeWindow(WindowHandle h)
 {
     Window* w = windowOf(h);
     if (!w) return;
-    int context = w->context;
+    int context = w->context();
     DisposeWindowObject(w);
     enableTopOpen(context);
 }
@@ -191,7 +191,7 @@ void DisposeWindow(WindowHandle h)
 WindowHandle CurrentWindow()
 {
     Window* w = TopWindow();
-    return w ? w->handle : 0;
+    return w ? w->handle() : 0;
 }
 
 bool EventLoopHead()
@@ -200,21 +200,20 @@ bool EventLoopHead()
     for (;;) {
         Window* w = LoopWindow();
         if (!w) return false;
-        if (w->closed) { w->markLoopEnded(); return false; }
+        if (w->isClosed()) { w->markLoopEnded(); return false; }
         if (w->isLeaving()) { w->setLeaving(false); return false; }
         w->displayAll(true);
-        WindowHandle h = w->handle;
+        WindowHandle h = w->handle();
         sched::waitUntil([h] {
             Window* x = FindWindow(h);
-            return !x || x->closed || x->isLeaving() || !x->queue.empty();
+            return !x || x->isClosed() || x->isLeaving() || !x->queuedEvents().empty();
         });
         // A procedure the previous event started runs up to its first wait before this event is
         // handled, so it reads what that event set up (two quick menu choices), not the next one.
         sched::giveWay();
         w = FindWindow(h);
-        if (!w || w->closed || w->isLeaving() || w->queue.empty()) continue;
-        EventRec e = w->queue.front();
-        w->queue.pop_front();
+        if (!w || w->isClosed() || w->isLeaving() || w->queuedEvents().empty()) continue;
+        EventRec e = w->takeQueued();
         if (takesEntriesFirst(e.event) && !w->commitDirty() && e.user) continue;  // refused text: try again
         w->setCurrent(e);
         return true;
@@ -230,14 +229,14 @@ void EventLoopTail(int loopBreak)
     if (e.event == EventCloseDown) {
         if (loopBreak == 1) { w->setCloseDownAnswer(2); return; }
         w->setCloseDownAnswer(1);
-        CloseWindow(w->handle);
+        CloseWindow(w->handle());
         return;
     }
     if (loopBreak == 1) return;
     switch (e.event) {
     case EventCloseWindow:
         if (w->isFrame() && !CloseDownRound(w)) return;
-        CloseWindow(w->handle);
+        CloseWindow(w->handle());
         break;
     case EventAccepted:
         if (e.field < 0 && w->isFrame()) {
@@ -269,7 +268,7 @@ void SelectControl(int control, int row)
     }
     Control* c = w->control(control);
     if (!c) return;
-    if (auto* list = qobject_cast<ListBox*>(c->widget.data()); list && row > 0) list->setChoice(row);
+    if (auto* list = qobject_cast<ListBox*>(c->widget()); list && row > 0) list->setChoice(row);
     w->focus(*c);
 }
 
@@ -287,14 +286,14 @@ int FocusedControl()
 {
     Window* w = TopWindow();
     Control* c = w ? w->focused() : nullptr;
-    return c ? c->number : 0;
+    return c ? c->number() : 0;
 }
 
 int ListChoice(int control)
 {
     Window* w = TopWindow();
     Control* c = w ? w->control(control) : nullptr;
-    auto* list = c ? qobject_cast<ListBox*>(c->widget.data()) : nullptr;
+    auto* list = c ? qobject_cast<ListBox*>(c->widget()) : nullptr;
     return list ? list->choice() : 0;
 }
 

@@ -51,12 +51,13 @@ std::vector<ListColumn> ParseColumnFormat(const std::string& f)
 ListBox::ListBox(Control* control, QWidget* parent)
     : QAbstractScrollArea(parent), control_(control)
 {
-    columns_ = ParseColumnFormat(control->def->format);
-    immediate_ = control->def->immediate;
+    columns_ = ParseColumnFormat(control->definition()->format);
+    immediate_ = control->definition()->immediate;
     setFocusPolicy(Qt::StrongFocus);
-    setVerticalScrollBarPolicy(control->def->vscroll || immediate_ ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(control->definition()->vscroll || immediate_ ? Qt::ScrollBarAlwaysOn
+                                                                            : Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    hscroll_ = control->def->hscroll;
+    hscroll_ = control->definition()->hscroll;
     if (hscroll_) setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { viewport()->update(); });
     viewport()->setBackgroundRole(QPalette::Base);
@@ -118,7 +119,7 @@ void ListBox::setHorizontalScroll(bool on)
 int ListBox::contentWidth() const
 {
     if (!control_ || !hscroll_) return 0;
-    const Window* win = control_->win;
+    const Window* win = control_->window();
     int width = 0;
     bool rest = columns_.empty();
     for (auto& c : columns_) {
@@ -188,7 +189,8 @@ void ListBox::choose(int row, bool user)
     if (!control_) return;
     int old = choice_;
     setChoice(row);
-    if (user && choice_ != old && control_->number) control_->win->postUser(EventNewSelection, control_->number);
+    if (user && choice_ != old && control_->number())
+        control_->window()->postUser(EventNewSelection, control_->number());
 }
 
 std::vector<std::string> ListBox::rowTexts(int row) const
@@ -222,7 +224,7 @@ void ListBox::paintEvent(QPaintEvent*)
 {
     if (!control_) return;
     QPainter p(viewport());
-    const Window* win = control_->win;
+    const Window* win = control_->window();
     int rh = rowHeight();
     int hh = headerHeight();
     std::vector<int> widths;
@@ -284,7 +286,7 @@ void ListBox::paintEvent(QPaintEvent*)
 void ListBox::request(int event)
 {
     if (!control_) return;
-    if (control_->number) control_->win->postUser(event, control_->number);
+    if (control_->number()) control_->window()->postUser(event, control_->number());
 }
 
 void ListBox::scrollAction(int action)
@@ -325,8 +327,9 @@ void ListBox::keyPressEvent(QKeyEvent* e)
         QString t = e->text();
         if (!t.isEmpty() && t[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             // Typed letters go to the procedure (a browse's locator).
-            if (control_->number)
-                control_->win->postUser(EventAlertKey, control_->number, RuntimeKeyCode(e->key(), e->modifiers()), t[0].unicode());
+            if (control_->number())
+                control_->window()->postUser(EventAlertKey, control_->number(),
+                                             RuntimeKeyCode(e->key(), e->modifiers()), t[0].unicode());
             return;
         }
         QAbstractScrollArea::keyPressEvent(e);
@@ -365,7 +368,7 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* e)
     if (!control_) return;
     int row = rowAt(static_cast<int>(e->position().y()));
     if (row > 0) choose(row, true);
-    if (control_->number) control_->win->postUser(EventAccepted, control_->number, KeyMouseLeft2, 0);
+    if (control_->number()) control_->window()->postUser(EventAccepted, control_->number(), KeyMouseLeft2, 0);
 }
 
 void ListBox::wheelEvent(QWheelEvent* e)

@@ -57,8 +57,8 @@ constexpr ButtonInfo kButtons[] = {
 
 QWidget* ownerWidget()
 {
-    if (Window* w = TopWindow(); w && w->top && w->top->isVisible()) return w->top->window();
-    if (Window* f = AppFrame(); f && f->top) return f->top;
+    if (Window* w = TopWindow(); w && w->topWidget() && w->topWidget()->isVisible()) return w->topWidget()->window();
+    if (Window* f = AppFrame(); f && f->topWidget()) return f->topWidget();
     return QApplication::activeWindow();
 }
 
@@ -73,8 +73,8 @@ int WidthForTitle(const QString& title)
     bold.setBold(true);
     int text = QFontMetrics(bold).horizontalAdvance(title);
     int bar = 0;
-    if (Window* f = AppFrame(); f && f->top && f->top->isWindow())
-        bar = f->top->geometry().top() - f->top->frameGeometry().top();
+    if (Window* f = AppFrame(); f && f->topWidget() && f->topWidget()->isWindow())
+        bar = f->topWidget()->geometry().top() - f->topWidget()->frameGeometry().top();
     // The title is centred between the icon on its left and up to three buttons on its right.
     return text * 11 / 10 + 6 * std::max(bar, 0) + 16;
 }

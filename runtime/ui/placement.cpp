@@ -38,10 +38,10 @@ QSize Window::defaultClientSize() const
 {
     QSize room(px(320), py(200));
     Window* f = AppFrame();
-    if (f && f->mdi && def.mdi && !isDialog() && f->mdi->viewport()->width() > 0) room = f->mdi->viewport()->size();
+    if (f && f->mdi_ && def_.mdi && !isDialog() && f->mdi_->viewport()->width() > 0) room = f->mdi_->viewport()->size();
     else if (QScreen* s = QApplication::primaryScreen()) room = s->availableGeometry().size() / 2;
     int width = room.width() * 3 / 4, height = room.height() * 3 / 4;
-    if (def.toolBarAt && def.toolBarAt->width) width = std::max(width, px(*def.toolBarAt->width));
+    if (def_.toolBarAt && def_.toolBarAt->width) width = std::max(width, px(*def_.toolBarAt->width));
     return QSize(width, height);
 }
 
@@ -55,36 +55,36 @@ static QPoint placeOf(const QWidget* w)
 
 Position Window::position() const
 {
-    if (top && top->isWindow() && normalPending && normalPlace) return *normalPlace;
+    if (top_ && top_->isWindow() && normalPending && normalPlace) return *normalPlace;
     return shownPosition();
 }
 
 Position Window::shownPosition() const
 {
     Position p;
-    if (!top) return p;
-    QWidget* area = client ? client.data() : top.data();
-    QPoint at = placeOf(top);
+    if (!top_) return p;
+    QWidget* area = client_ ? client_.data() : top_.data();
+    QPoint at = placeOf(top_);
     if (isDialog()) {
-        if (Window* f = AppFrame()) at -= placeOf(f->top);
+        if (Window* f = AppFrame()) at -= placeOf(f->top_);
     }
     p.x = dux(at.x());
     p.y = duy(at.y());
     p.width = dux(area->width());
-    p.height = duy(area->height() - (toolStrip ? toolStrip->height() : 0));
+    p.height = duy(area->height() - (toolStrip_ ? toolStrip_->height() : 0));
     return p;
 }
 
 void Window::setPosition(const Position& p)
 {
-    if (!top) return;
+    if (!top_) return;
     bool cut = false;
     if (p.width >= 0 && p.height >= 0) {
         int width = p.width, height = p.height;
-        if (top->isWindow()) {
+        if (top_->isWindow()) {
             // Never ask the window system for more than the screen: a size beyond its coordinates
             // comes back cut to a 16-bit range, later than the place the runtime gives here.
-            QScreen* screen = top->screen() ? top->screen() : QGuiApplication::primaryScreen();
+            QScreen* screen = top_->screen() ? top_->screen() : QGuiApplication::primaryScreen();
             if (screen) {
                 QSize room = screen->availableGeometry().size();
                 width = std::min(width, dux(room.width()));
@@ -92,35 +92,35 @@ void Window::setPosition(const Position& p)
                 cut = width < p.width || height < p.height;
             }
         }
-        if (frame) frame->resize(px(width), py(height));
-        else resizeClient(QSize(px(width), py(height) + (toolStrip ? toolStrip->height() : 0)));
+        if (frame_) frame_->resize(px(width), py(height));
+        else resizeClient(QSize(px(width), py(height) + (toolStrip_ ? toolStrip_->height() : 0)));
     }
     QPoint at(px(p.x), py(p.y));
     if (isDialog()) {
-        if (Window* f = AppFrame()) at += placeOf(f->top);
+        if (Window* f = AppFrame()) at += placeOf(f->top_);
     }
-    if (top->isWindow()) {
-        QRect want(at, top->size());
+    if (top_->isWindow()) {
+        QRect want(at, top_->size());
         QRect place = fitted(want, cut);
         // Cut to the screen before the decoration was known: cut again once it is.
         oversize = cut || place.size() != want.size();
-        if (oversize) top->resize(place.size());
-        top->setGeometry(place);
+        if (oversize) top_->resize(place.size());
+        top_->setGeometry(place);
         ownPlacement.start();
         normalPending = false;
         fitWhenDecorated();
-        if (!top->isMaximized()) normalPlace = shownPosition();
+        if (!top_->isMaximized()) normalPlace = shownPosition();
     } else {
         // A document window keeps to the frame's document area by the same rule as a top-level
         // window to the screen: a place stored under a larger frame (or edited by hand) would
         // otherwise open the window where nobody can see it, with nothing to bring it back.
         // Its size stays as given; one larger than the area stands in the area's top-left corner.
-        QWidget* area = top->parentWidget();
-        if (area && !area->rect().isEmpty() && qobject_cast<QMdiSubWindow*>(top.data())) {
-            QRect fit = FitOnScreen(QRect(at, top->size()), QMargins(), area->rect());
+        QWidget* area = top_->parentWidget();
+        if (area && !area->rect().isEmpty() && qobject_cast<QMdiSubWindow*>(top_.data())) {
+            QRect fit = FitOnScreen(QRect(at, top_->size()), QMargins(), area->rect());
             at = fit.topLeft();
         }
-        top->move(at);
+        top_->move(at);
     }
 }
 
@@ -132,7 +132,7 @@ void Window::noteOwnMaximize()
 
 void Window::leaveMaximized()
 {
-    if (top && top->isWindow() && top->isMaximized() && normalPlace) normalPending = true;
+    if (top_ && top_->isWindow() && top_->isMaximized() && normalPlace) normalPending = true;
     ownPlacement.start();
 }
 
@@ -148,8 +148,8 @@ static bool fillsWorkArea(const QWidget* w)
 
 void Window::noteGeometryChange()
 {
-    if (!top || !top->isWindow() || !shown || closed) return;
-    if (top->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    if (!top_ || !top_->isWindow() || !shown_ || closed_) return;
+    if (top_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
     bool settling = ownPlacement.isValid() && ownPlacement.elapsed() < 1000;
     Position now = shownPosition();
     if (normalPending) {
@@ -159,23 +159,23 @@ void Window::noteGeometryChange()
             normalPending = false;
         return;
     }
-    if (!settling && !fillsWorkArea(top)) normalPlace = now;
+    if (!settling && !fillsWorkArea(top_)) normalPlace = now;
 }
 
 void Window::resizeClient(QSize size)
 {
-    QWidget* area = client ? client.data() : top.data();
+    QWidget* area = client_ ? client_.data() : top_.data();
     if (!area) return;
     area->setMinimumSize(0, 0);
     area->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     area->resize(size);
-    if (top && top != area) {
+    if (top_ && top_ != area) {
         // The client sits inside the window's margins (an MDI child's title bar and border).
-        QMargins m = top->contentsMargins();
-        if (QLayout* l = top->layout()) m += l->contentsMargins();
+        QMargins m = top_->contentsMargins();
+        if (QLayout* l = top_->layout()) m += l->contentsMargins();
         // A dialog's layout still holds the old size as its minimum: renew it, or a smaller size is refused.
-        if (QLayout* l = top->layout()) l->activate();
-        top->resize(size + QSize(m.left() + m.right(), m.top() + m.bottom()));
+        if (QLayout* l = top_->layout()) l->activate();
+        top_->resize(size + QSize(m.left() + m.right(), m.top() + m.bottom()));
     }
     if (!resizable) area->setFixedSize(size);
 }
@@ -184,41 +184,42 @@ void Window::setScrollBars(bool horizontal, bool vertical)
 {
     hscroll = horizontal;
     vscroll = vertical;
-    if (!scroller) return;
-    scroller->setHorizontalScrollBarPolicy(hscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    scroller->setVerticalScrollBarPolicy(vscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (!scroller_) return;
+    scroller_->setHorizontalScrollBarPolicy(hscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    scroller_->setVerticalScrollBarPolicy(vscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     updateScrollExtent();
 }
 
 void Window::updateScrollExtent()
 {
-    if (!canvas) return;
+    if (!canvas_) return;
     if (!hscroll && !vscroll) {
-        canvas->setMinimumSize(0, 0);
+        canvas_->setMinimumSize(0, 0);
         return;
     }
     QRect used;
-    for (auto& c : controls)
-        if (c->widget && c->parentArea == canvas && !c->hidden) used |= c->widget->geometry();
-    canvas->setMinimumSize(hscroll ? used.right() + 1 : 0, vscroll ? used.bottom() + 1 : 0);
+    for (auto& c : controls_)
+        if (c->widget() && c->parentArea() == canvas_ && !c->hidden_) used |= c->widget()->geometry();
+    canvas_->setMinimumSize(hscroll ? used.right() + 1 : 0, vscroll ? used.bottom() + 1 : 0);
 }
 
 // Default position: centred on whatever the window opens in.
 void Window::centreForFirstShowing()
 {
-    if (top->layout()) top->layout()->activate();
-    QSize size = top->size();
+    if (top_->layout()) top_->layout()->activate();
+    QSize size = top_->size();
     QRect area;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(top.data())) area = QRect(QPoint(0, 0), sub->mdiArea()->viewport()->size());
-    else if (isDialog() && AppFrame()) area = AppFrame()->top->geometry();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(top_.data()))
+        area = QRect(QPoint(0, 0), sub->mdiArea()->viewport()->size());
+    else if (isDialog() && AppFrame()) area = AppFrame()->top_->geometry();
     else if (QScreen* s = QApplication::primaryScreen()) area = s->availableGeometry();
     if (area.isEmpty()) return;
     QPoint at = area.center() - QPoint(size.width() / 2, size.height() / 2);
     // A document window taller or wider than the document area would have its title bar above
     // the area, out of reach: it keeps to the area as a stored place does. (A top-level window is
     // fitted onto the screen once its decoration is known.)
-    if (qobject_cast<QMdiSubWindow*>(top.data())) at = FitOnScreen(QRect(at, size), QMargins(), area).topLeft();
-    top->move(at);
+    if (qobject_cast<QMdiSubWindow*>(top_.data())) at = FitOnScreen(QRect(at, size), QMargins(), area).topLeft();
+    top_->move(at);
 }
 
 namespace {
@@ -265,17 +266,17 @@ QRect FitOnScreen(QRect client, QMargins d, QRect area, bool wholeSize)
 
 QMargins Window::decoration() const
 {
-    if (!top || !top->isWindow()) return {};
-    QRect inner = top->geometry(), outer = top->frameGeometry();
+    if (!top_ || !top_->isWindow()) return {};
+    QRect inner = top_->geometry(), outer = top_->frameGeometry();
     return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                     outer.bottom() - inner.bottom());
 }
 
 QRect Window::fitted(QRect client, bool wholeSize) const
 {
-    if (!top || !top->isWindow()) return client;
+    if (!top_ || !top_->isWindow()) return client;
     QScreen* screen = QGuiApplication::screenAt(client.center());
-    if (!screen) screen = top->screen();
+    if (!screen) screen = top_->screen();
     if (!screen) screen = QGuiApplication::primaryScreen();
     return screen ? FitOnScreen(client, decoration(), screen->availableGeometry(), wholeSize) : client;
 }
@@ -284,7 +285,7 @@ QRect Window::fitted(QRect client, bool wholeSize) const
 // resize follows when it does; so the window looks for it a few times after the runtime placed it.
 void Window::fitWhenDecorated()
 {
-    if (!top || !top->isWindow()) return;
+    if (!top_ || !top_->isWindow()) return;
     fitTries = 0;
     if (!fitTimer) {
         // Rearmed by hand while it looks, so an idle window holds no running timer.
@@ -294,7 +295,7 @@ void Window::fitWhenDecorated()
         connect(fitTimer, &QTimer::timeout, this, [this] {
             bool known = !decoration().isNull();
             if (known) fitOnScreen();
-            else if (++fitTries < 40 && top && !closed) fitTimer->start();
+            else if (++fitTries < 40 && top_ && !closed_) fitTimer->start();
         });
     }
     fitTimer->start();
@@ -302,14 +303,14 @@ void Window::fitWhenDecorated()
 
 void Window::fitOnScreen()
 {
-    if (!top || !top->isWindow() || closed) return;
-    if (top->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
-    QRect now = top->geometry();
+    if (!top_ || !top_->isWindow() || closed_) return;
+    if (top_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    QRect now = top_->geometry();
     QRect place = fitted(now, oversize);
     oversize = false;
     if (place == now) return;
-    if (place.size() != now.size()) top->resize(place.size());
-    top->setGeometry(place);
+    if (place.size() != now.size()) top_->resize(place.size());
+    top_->setGeometry(place);
     ownPlacement.start();
     normalPending = false;
     normalPlace = shownPosition();

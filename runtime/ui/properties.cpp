@@ -46,7 +46,7 @@ void CheckProperty(const char* function, const Window& w, int control, int prop)
     std::snprintf(code, sizeof code, "0x%X", static_cast<unsigned>(prop));
     std::string target = control ? "control " + std::to_string(control) : std::string("the window");
     throw std::invalid_argument(std::string(function) + ": unknown property code " + code + " for " + target + " of " +
-                                w.def.module + " " + w.def.label);
+                                w.definition().module + " " + w.definition().label);
 }
 
 int toInt(const std::string& s)
@@ -60,8 +60,8 @@ int toInt(const std::string& s)
 
 std::string controlText(Window& w, Control& c)
 {
-    QWidget* x = c.widget;
-    switch (c.def->kind) {
+    QWidget* x = c.widget();
+    switch (c.definition()->kind) {
     case ControlKind::Entry:
         if (auto* e = qobject_cast<QLineEdit*>(x)) return e->text().toStdString();
         break;
@@ -71,61 +71,41 @@ std::string controlText(Window& w, Control& c)
     case ControlKind::Display:
         if (auto* l = qobject_cast<QLabel*>(x)) return l->text().toStdString();
         break;
-    case ControlKind::Image: return c.iconName;
+    case ControlKind::Image: return c.iconName();
     case ControlKind::Spin:
         if (auto* s = qobject_cast<QDoubleSpinBox*>(x)) return s->text().toStdString();
         break;
     default: break;
     }
     (void)w;
-    return c.textOverride ? *c.textOverride : c.def->text;
+    return c.textOverride() ? *c.textOverride() : c.definition()->text;
 }
 
 void setControlText(Window& w, Control& c, const std::string& t)
 {
-    QWidget* x = c.widget;
-    switch (c.def->kind) {
+    QWidget* x = c.widget();
+    switch (c.definition()->kind) {
     case ControlKind::Entry:
         if (auto* e = qobject_cast<QLineEdit*>(x)) e->setText(QString::fromStdString(t));
         return;
     case ControlKind::Image: {
-        c.iconName = t;
+        c.setIconName(t);
         if (auto* l = qobject_cast<QLabel*>(x)) {
             QSize natural = ShowPicture(l, t);
-            if (!c.scalesPicture()) {
-                l->resize(natural);
-                c.width = w.dux(l->width());
-                c.height = w.duy(l->height());
-                w.updateScrollExtent();
-            }
+            if (!c.scalesPicture()) w.fitToPicture(c, natural);
         }
         return;
     }
     default: break;
     }
-    c.textOverride = t;
-    if (auto* l = qobject_cast<QLabel*>(x)) l->setText(c.def->kind == ControlKind::Prompt ? QtText(t, true) : PlainText(t));
-    else if (c.def->kind == ControlKind::Button) w.dressButton(c);
+    c.setTextOverride(t);
+    if (auto* l = qobject_cast<QLabel*>(x))
+        l->setText(c.definition()->kind == ControlKind::Prompt ? QtText(t, true) : PlainText(t));
+    else if (c.definition()->kind == ControlKind::Button) w.dressButton(c);
     else if (auto* b = qobject_cast<QAbstractButton*>(x)) b->setText(QtText(t, true));
     else if (auto* g = qobject_cast<GroupFrame*>(x)) g->setTitle(QtText(t, true));
 }
 
-void setHidden(Control& c, bool hide)
-{
-    c.hidden = hide;
-    if (c.widget) c.widget->setVisible(!hide);
-    c.win->syncShortcuts(c);
-    c.win->updateScrollExtent();
-}
-
-void setDisabled(Control& c, bool off)
-{
-    c.disabled = off;
-    if (c.widget) c.widget->setEnabled(!off);
-    c.win->syncShortcuts(c);
-}
-
-void applyGeometry(Window& w, Control& c) { w.applyGeometry(c); }
 
 // Controls addressed as a range: first..last, or first alone when last is 0.
 template <class F>
@@ -142,15 +122,15 @@ std::string windowProperty(Window& w, int prop, int index)
 {
     Position p = w.position();
     switch (prop) {
-    case PropText: return w.title;
+    case PropText: return w.title();
     case PropXPos: return std::to_string(p.x);
     case PropYPos: return std::to_string(p.y);
     case PropWidth: return std::to_string(p.width);
     case PropHeight: return std::to_string(p.height);
-    case PropTimer: return std::to_string(w.timerHundredths);
-    case PropIcon: return w.iconName;
+    case PropTimer: return std::to_string(w.timerHundredths());
+    case PropIcon: return w.iconName();
     case PropResize: return w.isResizable() ? "1" : "0";
-    case PropMaximize: return w.top && w.top->isMaximized() ? "1" : "0";
+    case PropMaximize: return w.topWidget() && w.topWidget()->isMaximized() ? "1" : "0";
     case PropStatusText: {
         Window* f = w.isFrame() ? &w : AppFrame();
         return f ? f->statusText(index) : std::string();
@@ -158,7 +138,7 @@ std::string windowProperty(Window& w, int prop, int index)
     case PropHScroll: return w.hasHScroll() ? "1" : "0";
     case PropVScroll: return w.hasVScroll() ? "1" : "0";
     case PropDisable: return w.inputEnabled() ? "0" : "1";
-    case PropHide: return w.top && !w.top->isVisible() ? "1" : "0";
+    case PropHide: return w.topWidget() && !w.topWidget()->isVisible() ? "1" : "0";
     default: return w.keptProperty(prop, index);
     }
 }
@@ -179,22 +159,24 @@ void setWindowProperty(Window& w, int prop, const std::string& value, int index)
         w.setResizable(v != 0);
         return;
     case PropMaximize:
-        if (!w.top) return;
+        if (!w.topWidget()) return;
         if (!v) {
             w.leaveMaximized();
         } else {
             w.noteOwnMaximize();
         }
-        if (w.closed || !w.shown) {
+        if (w.isClosed() || !w.isShown()) {
             // Never shows a window that is closed or not yet activated; it takes the state for later.
             // A hidden top-level window does not move back to its normal place by itself, and
             // FinishProcedure reads that place to save it.
-            QRect normal = w.top->isWindow() && w.top->isMaximized() ? w.top->normalGeometry() : QRect();
-            w.top->setWindowState(v ? (w.top->windowState() | Qt::WindowMaximized) : (w.top->windowState() & ~Qt::WindowMaximized));
-            if (!v && normal.isValid()) w.top->setGeometry(normal);
-            if (!w.closed && v) w.def.maximized = true;
-        } else if (v) w.top->showMaximized();
-        else if (w.top->isMaximized()) w.top->showNormal();
+            QRect normal =
+                w.topWidget()->isWindow() && w.topWidget()->isMaximized() ? w.topWidget()->normalGeometry() : QRect();
+            w.topWidget()->setWindowState(v ? (w.topWidget()->windowState() | Qt::WindowMaximized)
+                                            : (w.topWidget()->windowState() & ~Qt::WindowMaximized));
+            if (!v && normal.isValid()) w.topWidget()->setGeometry(normal);
+            if (!w.isClosed() && v) w.markMaximized();
+        } else if (v) w.topWidget()->showMaximized();
+        else if (w.topWidget()->isMaximized()) w.topWidget()->showNormal();
         return;
     case PropStatusText: {
         Window* f = w.isFrame() ? &w : AppFrame();
@@ -204,64 +186,61 @@ void setWindowProperty(Window& w, int prop, const std::string& value, int index)
     case PropHScroll: w.setScrollBars(v != 0, w.hasVScroll()); return;
     case PropVScroll: w.setScrollBars(w.hasHScroll(), v != 0); return;
     case PropDisable: w.setInputEnabled(v == 0); return;
-    case PropHide: if (w.top) w.top->setVisible(v == 0); return;
+    case PropHide: if (w.topWidget()) w.topWidget()->setVisible(v == 0); return;
     default: w.keptProperty(prop, index) = value; return;
     }
 }
 
 std::string controlProperty(Window& w, Control& c, int prop, int index)
 {
-    auto* list = qobject_cast<ListBox*>(c.widget.data());
+    auto* list = qobject_cast<ListBox*>(c.widget());
     switch (prop) {
     case PropText: return controlText(w, c);
-    case PropXPos: return std::to_string(c.x);
-    case PropYPos: return std::to_string(c.y);
-    case PropWidth: return std::to_string(c.width);
-    case PropHeight: return std::to_string(c.height);
-    case PropHide: return c.hidden ? "1" : "0";
-    case PropDisable: return c.disabled ? "1" : "0";
-    case PropDefault: return c.isDefault ? "1" : "0";
-    case PropIcon: return c.iconName;
+    case PropXPos: return std::to_string(c.x());
+    case PropYPos: return std::to_string(c.y());
+    case PropWidth: return std::to_string(c.width());
+    case PropHeight: return std::to_string(c.height());
+    case PropHide: return c.isHidden() ? "1" : "0";
+    case PropDisable: return c.isDisabled() ? "1" : "0";
+    case PropDefault: return c.isDefault() ? "1" : "0";
+    case PropIcon: return c.iconName();
     case PropItems: return std::to_string(list ? list->rowsThatFit() : 0);
     case PropVScrollPos: return std::to_string(list ? list->thumb() : 0);
     case PropVScroll:
         if (list) return list->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? "0" : "1";
-        return c.def->vscroll ? "1" : "0";
+        return c.definition()->vscroll ? "1" : "0";
     case PropHScroll:
         if (list) return list->horizontalScroll() ? "1" : "0";
-        return c.def->hscroll ? "1" : "0";
+        return c.definition()->hscroll ? "1" : "0";
     case PropRangeHigh:
-        if (auto* s = qobject_cast<QDoubleSpinBox*>(c.widget.data())) return std::to_string(static_cast<long long>(s->maximum()));
+        if (auto* s = qobject_cast<QDoubleSpinBox*>(c.widget()))
+            return std::to_string(static_cast<long long>(s->maximum()));
         return "0";
     case PropAlrt: {
-        auto it = c.alerts.find(index);
-        return std::to_string(it == c.alerts.end() ? 0 : it->second);
+        auto it = c.alerts().find(index);
+        return std::to_string(it == c.alerts().end() ? 0 : it->second);
     }
-    default: return c.extra[{prop, index}];
+    default: return c.keptProperty(prop, index);
     }
 }
 
 void setControlProperty(Window& w, Control& c, int prop, const std::string& value, int index)
 {
     int v = toInt(value);
-    auto* list = qobject_cast<ListBox*>(c.widget.data());
+    auto* list = qobject_cast<ListBox*>(c.widget());
     switch (prop) {
     case PropText: setControlText(w, c, value); return;
-    case PropXPos: c.x = v; applyGeometry(w, c); return;
-    case PropYPos: c.y = v; applyGeometry(w, c); return;
-    case PropWidth: c.width = v; c.noteSizedAtRunTime(); applyGeometry(w, c); return;
-    case PropHeight: c.height = v; c.noteSizedAtRunTime(); applyGeometry(w, c); return;
-    case PropHide: setHidden(c, v != 0); return;
-    case PropDisable: setDisabled(c, v != 0); return;
-    case PropDefault:
-        if (v) for (auto& other : w.controls) if (other->def->kind == ControlKind::Button) other->isDefault = false;
-        c.isDefault = v != 0;
-        if (auto* b = qobject_cast<QPushButton*>(c.widget.data())) b->setDefault(c.isDefault);
-        return;
+    case PropXPos: w.moveControl(c, {v, c.y(), c.width(), c.height()}); return;
+    case PropYPos: w.moveControl(c, {c.x(), v, c.width(), c.height()}); return;
+    case PropWidth: c.noteSizedAtRunTime(); w.moveControl(c, {c.x(), c.y(), v, c.height()}); return;
+    case PropHeight: c.noteSizedAtRunTime(); w.moveControl(c, {c.x(), c.y(), c.width(), v}); return;
+    case PropHide: w.hideControl(c, v != 0); return;
+    case PropDisable: w.disableControl(c, v != 0); return;
+    case PropDefault: w.makeDefault(c, v != 0); return;
     case PropIcon:
-        c.iconName = value;
-        if (c.def->kind == ControlKind::Button) w.dressButton(c);
-        else if (c.def->kind == ControlKind::Image) setControlText(w, c, value);
+        c.setIconName(value);
+        if (c.definition()->kind == ControlKind::Button) w.dressButton(c);
+        else if (c.definition()->kind == ControlKind::Image) setControlText(w, c, value);
         return;
     case PropVScrollPos: if (list) list->setThumb(v); return;
     case PropHScroll:
@@ -271,13 +250,13 @@ void setControlProperty(Window& w, Control& c, int prop, const std::string& valu
         if (list) list->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         return;
     case PropRangeHigh:
-        if (auto* s = qobject_cast<QDoubleSpinBox*>(c.widget.data())) s->setMaximum(v);
+        if (auto* s = qobject_cast<QDoubleSpinBox*>(c.widget())) s->setMaximum(v);
         return;
     case PropAlrt:
         if (index < 1 || index > 255) return;
-        if (v) c.alerts[index] = v; else c.alerts.erase(index);
+        c.setAlert(index, v);
         return;
-    default: c.extra[{prop, index}] = value; return;
+    default: c.keptProperty(prop, index) = value; return;
     }
 }
 
@@ -317,7 +296,7 @@ Position GetPosition(int control)
     if (!w) return {};
     if (control == 0) return w->position();
     Control* c = w->control(control);
-    return c ? Position{c->x, c->y, c->width, c->height} : Position{};
+    return c ? Position{c->x(), c->y(), c->width(), c->height()} : Position{};
 }
 
 void SetPosition(int control, const Position& p)
@@ -326,8 +305,7 @@ void SetPosition(int control, const Position& p)
     if (!w) return;
     if (control == 0) { w->setPosition(p); return; }
     if (Control* c = w->control(control)) {
-        c->x = p.x; c->y = p.y; c->width = p.width; c->height = p.height;
-        applyGeometry(*w, *c);
+        w->moveControl(*c, p);
     }
 }
 
@@ -347,13 +325,22 @@ void OverridePlatformPlacesWindows(std::optional<bool> places) { placesOverride 
 bool WindowCanBePlaced()
 {
     Window* w = TopWindow();
-    if (!w || !w->top) return false;
-    return !w->top->isWindow() || PlatformPlacesWindows();
+    if (!w || !w->topWidget()) return false;
+    return !w->topWidget()->isWindow() || PlatformPlacesWindows();
 }
 
-void HideControls(int first, int last) { forRange(first, last, [](Window&, Control& c) { setHidden(c, true); }); }
-void UnhideControls(int first, int last) { forRange(first, last, [](Window&, Control& c) { setHidden(c, false); }); }
-void EnableControl(int first, int last) { forRange(first, last, [](Window&, Control& c) { setDisabled(c, false); }); }
-void DisableControl(int first, int last) { forRange(first, last, [](Window&, Control& c) { setDisabled(c, true); }); }
+void HideControls(int first, int last) { forRange(first, last, [](Window& w, Control& c) { w.hideControl(c, true); }); }
+void UnhideControls(int first, int last)
+{
+    forRange(first, last, [](Window& w, Control& c) { w.hideControl(c, false); });
+}
+void EnableControl(int first, int last)
+{
+    forRange(first, last, [](Window& w, Control& c) { w.disableControl(c, false); });
+}
+void DisableControl(int first, int last)
+{
+    forRange(first, last, [](Window& w, Control& c) { w.disableControl(c, true); });
+}
 
 }  // namespace zrt

@@ -18,7 +18,7 @@ std::map<int, Window*>& registry()
 }
 }  // namespace
 
-void RegisterWindow(Window* w) { registry()[w->handle] = w; }
+void RegisterWindow(Window* w) { registry()[w->handle()] = w; }
 void UnregisterWindow(WindowHandle h) { registry().erase(h); }
 
 void NoteBeep() { ++g_beeps; }
@@ -41,7 +41,7 @@ Window* LoopWindow(int context)
     sched::ContextState* st = sched::state(context);
     if (!st) return nullptr;
     for (auto it = st->windows.rbegin(); it != st->windows.rend(); ++it)
-        if (!((*it)->closed && (*it)->loopHasEnded())) return *it;
+        if (!((*it)->isClosed() && (*it)->loopHasEnded())) return *it;
     return nullptr;
 }
 
@@ -50,14 +50,14 @@ Window* OpenTopWindow(int context)
     sched::ContextState* st = sched::state(context);
     if (!st) return nullptr;
     for (auto it = st->windows.rbegin(); it != st->windows.rend(); ++it)
-        if (!(*it)->closed) return *it;
+        if (!(*it)->isClosed()) return *it;
     return nullptr;
 }
 
 Window* AppFrame()
 {
     for (auto& [h, w] : registry())
-        if (w->isFrame() && !w->closed) return w;
+        if (w->isFrame() && !w->isClosed()) return w;
     return nullptr;
 }
 
@@ -77,8 +77,8 @@ void DisposeWindowObject(Window* w)
             v.erase(std::remove(v.begin(), v.end(), w), v.end());
         }
     }
-    if (!w->closed) w->closeNow();
-    registry().erase(w->handle);  // gone for every lookup now, deleted on the next loop turn
+    if (!w->isClosed()) w->closeNow();
+    registry().erase(w->handle());  // gone for every lookup now, deleted on the next loop turn
     w->deleteLater();
 }
 

@@ -191,7 +191,7 @@ void EndProcedure()
     restoreCursor(*st);
     auto windows = st->windows;
     for (Window* w : windows)
-        if (w->closed) DisposeWindowObject(w);
+        if (w->isClosed()) DisposeWindowObject(w);
 }
 
 void SetMouseCursor(int cursor)

@@ -51,15 +51,15 @@ void CloseDownForSessionEnd()
     Window* f = AppFrame();
     if (!f)
         QCoreApplication::quit();  // no frame yet: nothing to save, nobody to ask
-    else if (!f->closed)
+    else if (!f->isClosed())
         AskFrameToClose(f);
 }
 
 void AskFrameToClose(Window* frame)
 {
     frame->postUser(EventCloseWindow, 0);
-    Window* called = OpenTopWindow(frame->context);
-    if (called && called != frame && !called->closed) {
+    Window* called = OpenTopWindow(frame->context());
+    if (called && called != frame && !called->isClosed()) {
         called->setCloseDownAnswer(0);
         called->post({EventCloseDown, 0, 0, 0, true});
     }

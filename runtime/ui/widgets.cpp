@@ -67,7 +67,7 @@ QIcon LoadIcon(const std::string& name)
 
 void RuntimeDialog::reject()
 {
-    if (!closing && !win->closed) win->postUser(EventCloseWindow, 0);
+    if (!closing && !win->isClosed()) win->postUser(EventCloseWindow, 0);
 }
 
 BoxWidget::BoxWidget(std::optional<unsigned> b, std::optional<unsigned> f, QWidget* parent)

@@ -42,7 +42,7 @@ namespace zrt {
 
 bool Control::shows() const
 {
-    switch (def->kind) {
+    switch (def_->kind) {
     case ControlKind::Display: case ControlKind::Entry: case ControlKind::Text: case ControlKind::Spin:
     case ControlKind::Check: case ControlKind::Option: case ControlKind::List:
         return true;
@@ -52,7 +52,7 @@ bool Control::shows() const
 
 bool Control::edits() const
 {
-    return def->kind == ControlKind::Entry || def->kind == ControlKind::Text || def->kind == ControlKind::Spin;
+    return def_->kind == ControlKind::Entry || def_->kind == ControlKind::Text || def_->kind == ControlKind::Spin;
 }
 
 // A variable of another type than the definition records would be shown and written wrongly, so
@@ -83,29 +83,29 @@ void CheckBinding(const std::string& where, const ControlDef& d, const VarRef& v
 // ---- the window -------------------------------------------------------------------------------
 
 Window::Window(int h, int ctx, const StructureDef& d, const Bindings& bindings)
-    : handle(h), context(ctx), def(d)
+    : handle_(h), context_(ctx), def_(d)
 {
     RegisterWindow(this);
     try {
         build(bindings);
     } catch (...) {
-        UnregisterWindow(handle);
-        if (top) delete top.data();
+        UnregisterWindow(handle());
+        if (top_) delete top_.data();
         throw;
     }
-    connect(&timer, &QTimer::timeout, this, [this] { if (shown && !closed) postUser(EventTimer, 0); });
+    connect(&timer, &QTimer::timeout, this, [this] { if (shown_ && !closed_) postUser(EventTimer, 0); });
 }
 
 Window::~Window()
 {
-    UnregisterWindow(handle);
+    UnregisterWindow(handle());
     // The widgets outlive this object until their deferred delete; lists must not reach back.
-    for (auto& c : controls)
-        if (auto* list = qobject_cast<ListBox*>(c->widget.data())) list->detach();
-    if (top) {
-        top->removeEventFilter(this);
-        top->hide();
-        top->deleteLater();
+    for (auto& c : controls_)
+        if (auto* list = qobject_cast<ListBox*>(c->widget())) list->detach();
+    if (top_) {
+        top_->removeEventFilter(this);
+        top_->hide();
+        top_->deleteLater();
     }
 }
 
@@ -113,88 +113,88 @@ void Window::build(const Bindings& bindings)
 {
     QFont base = QApplication::font();
     base.setPointSize(8);
-    font = MakeFont(def.font, base);
-    QFontMetricsF fm(font);
+    font_ = MakeFont(def_.font, base);
+    QFontMetricsF fm(font());
     double avg = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
     duX = avg / 4.0;
     duY = fm.height() / 8.0;
-    title = def.title;
-    iconName = def.icon;
-    resizable = def.resizable || def.kind == StructureKind::Frame;  // a frame always has a sizing border
+    title_ = def_.title;
+    iconName_ = def_.icon;
+    resizable = def_.resizable || def_.kind == StructureKind::Frame;  // a frame always has a sizing border
 
     if (isFrame()) {
         buildFrame();
     } else {
-        client = new QWidget();
-        client->setFont(font);
-        auto* layout = new QVBoxLayout(client);
+        client_ = new QWidget();
+        client_->setFont(font());
+        auto* layout = new QVBoxLayout(client_);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         int toolHeight = 0;
-        if (def.toolBarAt || !def.toolBar.empty()) {
-            toolStrip = new QWidget(client);
-            toolStrip->setObjectName("toolbar");
-            toolStrip->setAutoFillBackground(true);
-            toolHeight = def.toolBarAt && def.toolBarAt->height ? py(*def.toolBarAt->height) : py(16);
-            toolStrip->setFixedHeight(toolHeight);
-            layout->addWidget(toolStrip);
+        if (def_.toolBarAt || !def_.toolBar.empty()) {
+            toolStrip_ = new QWidget(client_);
+            toolStrip_->setObjectName("toolbar");
+            toolStrip_->setAutoFillBackground(true);
+            toolHeight = def_.toolBarAt && def_.toolBarAt->height ? py(*def_.toolBarAt->height) : py(16);
+            toolStrip_->setFixedHeight(toolHeight);
+            layout->addWidget(toolStrip_);
         }
         // The canvas scrolls only when the procedure turns the window's scroll bars on (a page
         // image larger than its window); otherwise the scroller is invisible.
-        scroller = new QScrollArea(client);
-        scroller->setFrameShape(QFrame::NoFrame);
-        scroller->setWidgetResizable(true);
-        scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroller->viewport()->setBackgroundRole(QPalette::Window);
-        canvas = new QWidget();
-        canvas->setObjectName("canvas");
-        scroller->setWidget(canvas);
-        layout->addWidget(scroller, 1);
+        scroller_ = new QScrollArea(client_);
+        scroller_->setFrameShape(QFrame::NoFrame);
+        scroller_->setWidgetResizable(true);
+        scroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroller_->viewport()->setBackgroundRole(QPalette::Window);
+        canvas_ = new QWidget();
+        canvas_->setObjectName("canvas");
+        scroller_->setWidget(canvas_);
+        layout->addWidget(scroller_, 1);
         QSize fallback = defaultClientSize();
-        int w = def.at.width ? px(*def.at.width) : fallback.width();
-        int hgt = def.at.height ? py(*def.at.height) : fallback.height();
-        client->resize(w, hgt + toolHeight);
+        int w = def_.at.width ? px(*def_.at.width) : fallback.width();
+        int hgt = def_.at.height ? py(*def_.at.height) : fallback.height();
+        client_->resize(w, hgt + toolHeight);
 
         Window* frameWin = AppFrame();
         if (isDialog()) {
-            auto* dlg = new RuntimeDialog(this, frameWin ? frameWin->top.data() : nullptr);
+            auto* dlg = new RuntimeDialog(this, frameWin ? frameWin->top_.data() : nullptr);
             dlg->setWindowModality(Qt::ApplicationModal);
             auto* l = new QVBoxLayout(dlg);
             l->setContentsMargins(0, 0, 0, 0);
-            l->addWidget(client);
-            top = dlg;
-        } else if (frameWin && def.mdi) {
-            QMdiSubWindow* sub = frameWin->mdi->addSubWindow(client);
+            l->addWidget(client_);
+            top_ = dlg;
+        } else if (frameWin && def_.mdi) {
+            QMdiSubWindow* sub = frameWin->mdi_->addSubWindow(client_);
             sub->setAttribute(Qt::WA_DeleteOnClose, false);
-            top = sub;
+            top_ = sub;
             connect(sub, &QMdiSubWindow::windowStateChanged, this,
                     [this](Qt::WindowStates, Qt::WindowStates now) {
                         bool on = now & Qt::WindowActive;
-                        if (on && !active_ && everActive_ && shown && !closed) postUser(EventGainFocus, 0);
+                        if (on && !active_ && everActive_ && shown_ && !closed_) postUser(EventGainFocus, 0);
                         if (on) everActive_ = true;
                         active_ = on;
                     });
         } else {
-            top = client;
+            top_ = client_;
         }
-        top->setFont(font);
-        if (toolStrip) buildControls(def.toolBar, toolStrip, bindings, nullptr);
-        buildControls(def.controls, canvas, bindings, nullptr);
+        top_->setFont(font());
+        if (toolStrip_) buildControls(def_.toolBar, toolStrip_, bindings, nullptr);
+        buildControls(def_.controls, canvas_, bindings, nullptr);
         linkPrompts();
         initialSize = QSize(w, hgt + toolHeight);
         resizeClient(initialSize);
     }
-    top->setWindowTitle(QString::fromStdString(title));
-    setIcon(iconName);
-    top->installEventFilter(this);
-    setTimer(def.timer);
+    top_->setWindowTitle(QString::fromStdString(title()));
+    setIcon(iconName());
+    top_->installEventFilter(this);
+    setTimer(def_.timer);
     Position p;
-    p.width = def.at.width.value_or(-1);
-    p.height = def.at.height.value_or(-1);
-    if (def.at.x && def.at.y) {
-        p.x = *def.at.x;
-        p.y = *def.at.y;
+    p.width = def_.at.width.value_or(-1);
+    p.height = def_.at.height.value_or(-1);
+    if (def_.at.x && def_.at.y) {
+        p.x = *def_.at.x;
+        p.y = *def_.at.y;
         setPosition(p);
     }
 }
@@ -202,44 +202,44 @@ void Window::build(const Bindings& bindings)
 void Window::buildFrame()
 {
     auto* mw = new QMainWindow();
-    frame = mw;
-    mw->setFont(font);
-    mdi = new QMdiArea(mw);
+    frame_ = mw;
+    mw->setFont(font());
+    mdi_ = new QMdiArea(mw);
     // A closing document window hands the keyboard back to the one active before it (a called
     // form's to its caller, the telephone browse's to the people form), never to the oldest one,
     // which may be a caller disabled while it waits.
-    mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
-    mdi->setBackground(QColor(0x80, 0x80, 0x80));
-    mw->setCentralWidget(mdi);
-    top = mw;
+    mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    mdi_->setBackground(QColor(0x80, 0x80, 0x80));
+    mw->setCentralWidget(mdi_);
+    top_ = mw;
     buildMenus();
-    if (!def.statusBar.empty()) {
+    if (!def_.statusBar.empty()) {
         QStatusBar* bar = mw->statusBar();
         bar->setSizeGripEnabled(true);
         auto* strip = new StatusStrip(bar);
         bar->addWidget(strip, 1);
-        for (int width : def.statusBar) {
+        for (int width : def_.statusBar) {
             auto* section = new StatusSection(strip);
             strip->add(section, width < 0 ? -1 : px(width));
-            sections.push_back(section);
+            sections_.push_back(section);
         }
     }
-    int w = def.at.width ? px(*def.at.width) : 640;
-    int hgt = def.at.height ? py(*def.at.height) : 400;
+    int w = def_.at.width ? px(*def_.at.width) : 640;
+    int hgt = def_.at.height ? py(*def_.at.height) : 400;
     mw->resize(w, hgt);
-    connect(mdi, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow*) {});
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow*) {});
 }
 
 void Window::buildMenus()
 {
-    QMenuBar* bar = frame->menuBar();
+    QMenuBar* bar = frame_->menuBar();
     std::function<void(QMenu*, const MenuItemDef&)> addItem = [&](QMenu* menu, const MenuItemDef& item) {
         if (item.isMenu || !item.items.empty()) {
             QMenu* sub = menu ? menu->addMenu(QtText(item.text, true)) : bar->addMenu(QtText(item.text, true));
-            sub->setFont(font);  // a drop-down is a window of its own and would take the toolkit's face
+            sub->setFont(font());  // a drop-down is a window of its own and would take the toolkit's face
             QAction* a = sub->menuAction();
             menuItems[a] = &item;
-            if (item.number) menuActions[item.number] = a;
+            if (item.number) menuActions_[item.number] = a;
             connect(a, &QAction::hovered, this, [this, &item] { setStatusText(1, item.message); });
             connect(sub, &QMenu::aboutToHide, this, [this] { setStatusText(1, ""); queueMenuMessageCheck(); });
             for (auto& child : item.items) addItem(sub, child);
@@ -251,14 +251,14 @@ void Window::buildMenus()
         if (item.separator) a = menu->addSeparator();
         else a = menu->addAction(QtText(item.text, true));
         menuItems[a] = &item;
-        if (item.number) menuActions[item.number] = a;
+        if (item.number) menuActions_[item.number] = a;
         connect(a, &QAction::hovered, this, [this, &item] { setStatusText(1, item.message); });
         connect(a, &QAction::triggered, this, [this, &item] {
             if (item.number) postUser(EventAccepted, item.number);
             else if (!item.action.empty()) PerformStandardAction(item.action, this);
         });
     };
-    for (auto& m : def.menuBar) addItem(nullptr, m);
+    for (auto& m : def_.menuBar) addItem(nullptr, m);
     bar->installEventFilter(this);
 }
 
@@ -268,7 +268,7 @@ void Window::buildMenus()
 void Window::queueMenuMessageCheck()
 {
     QTimer::singleShot(0, this, [this] {
-        if (!frame || closed) return;
+        if (!frame_ || closed_) return;
         QWidget* popup = QApplication::activePopupWidget();
         if (popup && qobject_cast<QMenu*>(popup)) return;  // a drop-down's items speak for themselves
         // Only a menu's message is taken back: a procedure the choice started may have written there.
@@ -276,7 +276,7 @@ void Window::queueMenuMessageCheck()
         bool fromMenu = shown.empty();
         for (const auto& [action, item] : menuItems) fromMenu = fromMenu || item->message == shown;
         if (!fromMenu) return;
-        QAction* title = frame->menuBar()->activeAction();
+        QAction* title = frame_->menuBar()->activeAction();
         auto item = title ? menuItems.find(title) : menuItems.end();
         setStatusText(1, item != menuItems.end() ? item->second->message : std::string());
     });
@@ -287,36 +287,36 @@ void Window::buildControls(const std::vector<ControlDef>& defs, QWidget* area, c
 {
     for (const ControlDef& d : defs) {
         auto c = std::make_unique<Control>();
-        c->win = this;
-        c->def = &d;
-        c->number = d.number;
-        c->option = (d.kind == ControlKind::Radio) ? option : nullptr;
-        c->parentArea = area;
-        c->hidden = d.hidden;
-        c->disabled = d.disabled;
-        c->iconName = d.icon;
-        c->isDefault = d.isDefault;
+        c->win_ = this;
+        c->def_ = &d;
+        c->number_ = d.number;
+        c->option_ = (d.kind == ControlKind::Radio) ? option : nullptr;
+        c->parentArea_ = area;
+        c->hidden_ = d.hidden;
+        c->disabled_ = d.disabled;
+        c->setIconName(d.icon);
+        c->isDefault_ = d.isDefault;
         if (c->shows() && !d.name.empty()) {
             auto b = std::find_if(bindings.begin(), bindings.end(), [&](const Binding& x) { return x.control == d.name; });
-            if (b != bindings.end()) { c->var = b->var; c->bound = true; }
+            if (b != bindings.end()) { c->var_ = b->var; c->bound_ = true; }
         }
-        std::string where = def.module + " " + def.label + " " + (d.name.empty() ? "(unnamed)" : d.name);
-        if (c->shows() && !c->bound && d.kind != ControlKind::List)
+        std::string where = def_.module + " " + def_.label + " " + (d.name.empty() ? "(unnamed)" : d.name);
+        if (c->shows() && !c->bound_ && d.kind != ControlKind::List)
             throw std::runtime_error(where + ": no variable bound to the control");
-        if (c->bound) CheckBinding(where, d, c->var);
+        if (c->bound_) CheckBinding(where, d, c->var_);
         Control* raw = c.get();
-        controls.push_back(std::move(c));
-        if (raw->number) byNumber[raw->number] = raw;
+        controls_.push_back(std::move(c));
+        if (raw->number()) byNumber[raw->number()] = raw;
         buildControl(*raw);
         if (!d.controls.empty())
             buildControls(d.controls, area, bindings, d.kind == ControlKind::Option ? &d : option);
         if (d.kind == ControlKind::Option) {
             // Radios come right after their group; gather them into one exclusive set.
-            raw->radios = new QButtonGroup(raw->widget);
-            raw->radios->setExclusive(true);
-            for (auto& other : controls)
-                if (other->option == &d && other->widget)
-                    raw->radios->addButton(qobject_cast<QAbstractButton*>(other->widget.data()));
+            raw->radios_ = new QButtonGroup(raw->widget());
+            raw->radios_->setExclusive(true);
+            for (auto& other : controls_)
+                if (other->option_ == &d && other->widget())
+                    raw->radios_->addButton(qobject_cast<QAbstractButton*>(other->widget()));
             display(*raw);
         }
     }
@@ -324,20 +324,34 @@ void Window::buildControls(const std::vector<ControlDef>& defs, QWidget* area, c
 
 void Window::linkPrompts()
 {
-    for (size_t i = 0; i < controls.size(); ++i) {
-        Control& c = *controls[i];
-        if (c.def->kind != ControlKind::Prompt) continue;
-        for (size_t j = i + 1; j < controls.size(); ++j) {
-            Control& n = *controls[j];
-            auto k = n.def->kind;
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        Control& c = *controls_[i];
+        if (c.def_->kind != ControlKind::Prompt) continue;
+        for (size_t j = i + 1; j < controls_.size(); ++j) {
+            Control& n = *controls_[j];
+            auto k = n.def_->kind;
             if (k == ControlKind::String || k == ControlKind::Prompt || k == ControlKind::Box || k == ControlKind::Line ||
                 k == ControlKind::Image || k == ControlKind::Group || k == ControlKind::Display)
                 continue;
-            if (auto* label = qobject_cast<QLabel*>(c.widget.data())) label->setBuddy(n.widget);
+            if (auto* label = qobject_cast<QLabel*>(c.widget())) label->setBuddy(n.widget());
             break;
         }
     }
 }
+
+EventRec Window::takeQueued()
+{
+    EventRec e = queue_.front();
+    queue_.pop_front();
+    return e;
+}
+
+void Window::dropQueued(int event)
+{
+    std::erase_if(queue_, [event](const EventRec& e) { return e.event == event; });
+}
+
+QScrollArea* Window::scrollArea() const { return scroller_; }
 
 Control* Window::control(int number) const
 {
@@ -347,16 +361,16 @@ Control* Window::control(int number) const
 
 Control* Window::controlByName(const std::string& name) const
 {
-    for (auto& c : controls)
-        if (c->def->name == name) return c.get();
+    for (auto& c : controls_)
+        if (c->def_->name == name) return c.get();
     return nullptr;
 }
 
 Control* Window::controlOf(const QWidget* w) const
 {
     for (; w; w = w->parentWidget())
-        for (auto& c : controls)
-            if (c->widget == w) return c.get();
+        for (auto& c : controls_)
+            if (c->widget() == w) return c.get();
     return nullptr;
 }
 
@@ -364,47 +378,47 @@ Control* Window::focused() const
 {
     // The window's own focus child, kept while another window is active: a procedure that asks
     // for its focused control from behind a message box must not get "none" (0 means select-all).
-    if (!top) return nullptr;
-    QWidget* f = top->focusWidget();
-    if (!f || !top->isAncestorOf(f)) {
+    if (!top_) return nullptr;
+    QWidget* f = top_->focusWidget();
+    if (!f || !top_->isAncestorOf(f)) {
         f = QApplication::focusWidget();
-        if (!f || !top->isAncestorOf(f)) return nullptr;
+        if (!f || !top_->isAncestorOf(f)) return nullptr;
     }
     return controlOf(f);
 }
 
 Control* Window::defaultButton() const
 {
-    for (auto& c : controls)
-        if (c->def->kind == ControlKind::Button && c->isDefault && !c->hidden && !c->disabled) return c.get();
+    for (auto& c : controls_)
+        if (c->def_->kind == ControlKind::Button && c->isDefault() && !c->hidden_ && !c->disabled_) return c.get();
     return nullptr;
 }
 
 void Window::pressButton(Control& c, bool user)
 {
-    if (!c.number) return;
-    if (user) postUser(EventAccepted, c.number);
-    else post({EventAccepted, c.number, 0, 0, false});
+    if (!c.number()) return;
+    if (user) postUser(EventAccepted, c.number());
+    else post({EventAccepted, c.number_, 0, 0, false});
 }
 
 void Window::focus(Control& c)
 {
-    if (!c.widget) return;
-    if (top && top->isVisible()) {
-        if (QWidget* t = top->window()) t->activateWindow();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(top.data())) sub->mdiArea()->setActiveSubWindow(sub);
+    if (!c.widget()) return;
+    if (top_ && top_->isVisible()) {
+        if (QWidget* t = top_->window()) t->activateWindow();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(top_.data())) sub->mdiArea()->setActiveSubWindow(sub);
     }
-    c.widget->setFocus(Qt::OtherFocusReason);
+    c.widget()->setFocus(Qt::OtherFocusReason);
 }
 
 void Window::post(const EventRec& e)
 {
     if (e.event == EventTimer || e.event == EventSized || e.event == EventGainFocus) {
-        for (auto& q : queue)
+        for (auto& q : queue_)
             if (q.event == e.event && q.field == e.field) return;  // one pending is enough
     }
-    queue.push_back(e);
-    sched::wake(context);
+    queue_.push_back(e);
+    sched::wake(context());
 }
 
 void Window::postUser(int event, int field, int keyCode, int keyChar)
@@ -414,14 +428,14 @@ void Window::postUser(int event, int field, int keyCode, int keyChar)
 
 bool Window::commit(Control& c)
 {
-    if (!c.bound) { c.dirty = false; return true; }
-    switch (c.def->kind) {
+    if (!c.bound_) { c.dirty = false; return true; }
+    switch (c.def_->kind) {
     case ControlKind::Entry: {
-        auto* edit = qobject_cast<QLineEdit*>(c.widget.data());
+        auto* edit = qobject_cast<QLineEdit*>(c.widget());
         if (!edit) return true;
         std::string text = edit->text().toStdString();
-        if (c.def->upper) text = Upper(text);
-        bool ok = c.def->picture.empty() ? (c.var.setText(text), true) : Deformat(text, c.def->picture, c.var);
+        if (c.def_->upper) text = Upper(text);
+        bool ok = c.def_->picture.empty() ? (c.var_.setText(text), true) : Deformat(text, c.def_->picture, c.var_);
         if (!ok) {
             Beep();
             focus(c);
@@ -432,19 +446,19 @@ bool Window::commit(Control& c)
         return true;
     }
     case ControlKind::Text: {
-        if (qobject_cast<QPlainTextEdit*>(c.widget.data())) {
+        if (qobject_cast<QPlainTextEdit*>(c.widget())) {
             std::string text = textContents(c);
-            c.var.setText(text);
+            c.var_.setText(text);
             c.textShown = text;
         }
         c.dirty = false;
         return true;
     }
     case ControlKind::Spin: {
-        auto* spin = qobject_cast<QDoubleSpinBox*>(c.widget.data());
+        auto* spin = qobject_cast<QDoubleSpinBox*>(c.widget());
         if (spin) {
             spin->interpretText();
-            c.var.setReal(spin->value());
+            c.var_.setReal(spin->value());
         }
         c.dirty = false;
         return true;
@@ -457,7 +471,7 @@ bool Window::commit(Control& c)
 
 std::string Window::textContents(const Control& c) const
 {
-    auto* edit = qobject_cast<QPlainTextEdit*>(c.widget.data());
+    auto* edit = qobject_cast<QPlainTextEdit*>(c.widget());
     if (!edit) return {};
     QString text = edit->toPlainText();
     // The editor knows only LF; what the user sees unchanged is what the variable held, byte for byte.
@@ -478,15 +492,15 @@ bool Window::commitDirty()
 {
     if (Control* f = focused(); f && f->edits())
         if (!commit(*f)) return false;
-    for (auto& c : controls)
+    for (auto& c : controls_)
         if (c->dirty && !commit(*c)) return false;
     return true;
 }
 
 bool Window::revalidateAll()
 {
-    for (auto& c : controls) {
-        if (!c->edits() || c->hidden || c->disabled) continue;
+    for (auto& c : controls_) {
+        if (!c->edits() || c->hidden_ || c->disabled_) continue;
         if (!commit(*c)) return false;
     }
     return true;
@@ -494,8 +508,8 @@ bool Window::revalidateAll()
 
 void Window::displayAll(bool skipDirty)
 {
-    for (auto& c : controls) {
-        if (!c->shows() && c->def->kind != ControlKind::List) continue;
+    for (auto& c : controls_) {
+        if (!c->shows() && c->def_->kind != ControlKind::List) continue;
         if (skipDirty && c->dirty) continue;
         display(*c);
     }
@@ -503,77 +517,77 @@ void Window::displayAll(bool skipDirty)
 
 void Window::setTitle(const std::string& t)
 {
-    title = t;
-    if (top) top->setWindowTitle(QString::fromStdString(t));
+    title_ = t;
+    if (top_) top_->setWindowTitle(QString::fromStdString(t));
 }
 
 void Window::setIcon(const std::string& name)
 {
-    iconName = name;
-    if (!top) return;
+    iconName_ = name;
+    if (!top_) return;
     QIcon icon = LoadIcon(name);
     if (icon.isNull()) {
         // No icon of its own: the frame's, never the toolkit's logo.
         Window* f = AppFrame();
-        if (f && f != this && f->top) {
-            top->setWindowIcon(f->top->windowIcon());
+        if (f && f != this && f->top_) {
+            top_->setWindowIcon(f->top_->windowIcon());
             return;
         }
         QPixmap blank(16, 16);
         blank.fill(Qt::transparent);
         icon = QIcon(blank);
     }
-    top->setWindowIcon(icon);
+    top_->setWindowIcon(icon);
 }
 
 void Window::setTimer(int hundredths)
 {
-    timerHundredths = std::max(0, hundredths);
-    if (timerHundredths > 0) timer.start(timerHundredths * 10);
+    timerHundredths_ = std::max(0, hundredths);
+    if (timerHundredths() > 0) timer.start(timerHundredths() * 10);
     else timer.stop();
 }
 
 void Window::setStatusText(int section, const std::string& text)
 {
-    if (section >= 1 && section <= static_cast<int>(sections.size()))
-        sections[section - 1]->setText(QString::fromStdString(text));
+    if (section >= 1 && section <= static_cast<int>(sections_.size()))
+        sections_[section - 1]->setText(QString::fromStdString(text));
 }
 
 std::string Window::statusText(int section) const
 {
-    if (section >= 1 && section <= static_cast<int>(sections.size()))
-        return sections[section - 1]->text().toStdString();
+    if (section >= 1 && section <= static_cast<int>(sections_.size()))
+        return sections_[section - 1]->text().toStdString();
     return {};
 }
 
 void Window::show()
 {
-    if (!top || closed) return;
-    bool first = !shown;
-    if (first && client && !def.maximized) {
-        if (top->layout()) top->layout()->activate();
+    if (!top_ || closed_) return;
+    bool first = !shown_;
+    if (first && client_ && !def_.maximized) {
+        if (top_->layout()) top_->layout()->activate();
         resizeClient(initialSize);  // now that the decoration around the client is known
     }
-    if (first && !(def.at.x && def.at.y)) centreForFirstShowing();
-    if (def.maximized && first) top->showMaximized();
-    else if (isDialog()) static_cast<QDialog*>(top.data())->open();
-    else top->show();
-    shown = true;  // the resize of the first showing is no user's doing
-    if (first && top->isWindow()) {
+    if (first && !(def_.at.x && def_.at.y)) centreForFirstShowing();
+    if (def_.maximized && first) top_->showMaximized();
+    else if (isDialog()) static_cast<QDialog*>(top_.data())->open();
+    else top_->show();
+    shown_ = true;  // the resize of the first showing is no user's doing
+    if (first && top_->isWindow()) {
         ownPlacement.start();
         fitWhenDecorated();  // the window manager's decoration is known only now
-        if (!top->isMaximized() && !normalPlace) normalPlace = shownPosition();
+        if (!top_->isMaximized() && !normalPlace) normalPlace = shownPosition();
     }
-    top->raise();
-    top->activateWindow();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(top.data())) sub->mdiArea()->setActiveSubWindow(sub);
+    top_->raise();
+    top_->activateWindow();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(top_.data())) sub->mdiArea()->setActiveSubWindow(sub);
     everActive_ = true;
     active_ = true;
     if (first) {
         // Focus the first control that takes it, as a new window does.
-        for (auto& c : controls)
-            if (c->widget && c->widget->focusPolicy() != Qt::NoFocus && !c->hidden && !c->disabled) {
-                c->widget->setFocus(Qt::OtherFocusReason);
+        for (auto& c : controls_)
+            if (c->widget() && c->widget()->focusPolicy() != Qt::NoFocus && !c->hidden_ && !c->disabled_) {
+                c->widget()->setFocus(Qt::OtherFocusReason);
                 break;
             }
     }
@@ -581,15 +595,15 @@ void Window::show()
 
 void Window::closeNow()
 {
-    if (closed) return;
-    closed = true;
+    if (closed_) return;
+    closed_ = true;
     timer.stop();
-    queue.clear();
-    if (top) {
-        if (isDialog()) static_cast<RuntimeDialog*>(top.data())->closing = true;
-        top->hide();
+    queue_.clear();
+    if (top_) {
+        if (isDialog()) static_cast<RuntimeDialog*>(top_.data())->closing = true;
+        top_->hide();
     }
-    sched::wake(context);
+    sched::wake(context());
 }
 
 std::string Window::menuAction(int number) const
@@ -602,30 +616,30 @@ std::string Window::menuAction(int number) const
 void Window::setResizable(bool on)
 {
     resizable = on;
-    if (!client) return;
+    if (!client_) return;
     if (on) {
-        client->setMinimumSize(0, 0);
-        client->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        client_->setMinimumSize(0, 0);
+        client_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else {
-        client->setFixedSize(client->size());
+        client_->setFixedSize(client_->size());
     }
 }
 
-bool Window::inputEnabled() const { return !client || client->isEnabled(); }
+bool Window::inputEnabled() const { return !client_ || client_->isEnabled(); }
 
 void Window::setInputEnabled(bool on)
 {
-    if (!top) return;
-    if (frame) {
-        frame->menuBar()->setEnabled(on);
+    if (!top_) return;
+    if (frame_) {
+        frame_->menuBar()->setEnabled(on);
         return;
     }
-    if (client) client->setEnabled(on);
+    if (client_) client_->setEnabled(on);
 }
 
 bool Window::eventFilter(QObject* o, QEvent* e)
 {
-    if (frame && o == frame->menuBar()) {
+    if (frame_ && o == frame_->menuBar()) {
         switch (e->type()) {
         case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::FocusOut: case QEvent::Leave:
         case QEvent::MouseButtonRelease:
@@ -635,10 +649,10 @@ bool Window::eventFilter(QObject* o, QEvent* e)
         }
         return false;
     }
-    if (o == top) {
+    if (o == top_) {
         switch (e->type()) {
         case QEvent::Close:
-            if (!closed) {
+            if (!closed_) {
                 e->ignore();
                 if (isFrame()) AskFrameToClose(this);
                 else postUser(EventCloseWindow, 0);
@@ -647,20 +661,20 @@ bool Window::eventFilter(QObject* o, QEvent* e)
             return false;
         case QEvent::Resize:
             noteGeometryChange();
-            if (shown && !closed) postUser(EventSized, 0);
+            if (shown_ && !closed_) postUser(EventSized, 0);
             return false;
         case QEvent::Move:
             noteGeometryChange();
             return false;
         case QEvent::WindowActivate:
-            if (!qobject_cast<QMdiSubWindow*>(top.data())) {
-                if (!active_ && everActive_ && shown && !closed) postUser(EventGainFocus, 0);
-                everActive_ = everActive_ || shown;
+            if (!qobject_cast<QMdiSubWindow*>(top_.data())) {
+                if (!active_ && everActive_ && shown_ && !closed_) postUser(EventGainFocus, 0);
+                everActive_ = everActive_ || shown_;
                 active_ = true;
             }
             return false;
         case QEvent::WindowDeactivate:
-            if (!qobject_cast<QMdiSubWindow*>(top.data())) active_ = false;
+            if (!qobject_cast<QMdiSubWindow*>(top_.data())) active_ = false;
             return false;
         default: return false;
         }

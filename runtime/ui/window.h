@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QWidget>
 
 #include <deque>
 #include <map>
@@ -48,26 +49,36 @@ struct EventRec {
 };
 
 struct Control {
-    Window* win = nullptr;
-    const ControlDef* def = nullptr;
-    int number = 0;                 // 0 when unnumbered
-    const ControlDef* option = nullptr;  // radio: its option group
-    QPointer<QWidget> widget;
-    QWidget* parentArea = nullptr;  // canvas or tool bar the control lives on
-    VarRef var;
-    bool bound = false;
-    bool hidden = false, disabled = false;
-    std::map<int, int> alerts;      // slot -> key code
-    QButtonGroup* radios = nullptr; // option group
-    std::string iconName;
-    bool isDefault = false;
-    std::optional<std::string> textOverride;  // text set at run time
-    std::map<std::pair<int, int>, std::string> extra;  // properties kept for other layers
+    // The control as the procedure and the robot see it. Only the window builds and changes it
+    // (hideControl, moveControl, makeDefault...); the property functions have the few setters below.
+    Window* window() const { return win_; }
+    const ControlDef* definition() const { return def_; }
+    int number() const { return number_; }                     // 0 when unnumbered
+    const ControlDef* optionGroup() const { return option_; }  // radio: its option group
+    QWidget* widget() const { return widget_; }
+    QWidget* parentArea() const { return parentArea_; }  // canvas or tool bar the control lives on
+    const VarRef& variable() const { return var_; }
+    bool isBound() const { return bound_; }
+    bool isHidden() const { return hidden_; }
+    bool isDisabled() const { return disabled_; }
+    const std::map<int, int>& alerts() const { return alerts_; }  // slot -> key code
+    void setAlert(int slot, int keyCode);                         // key code 0: none
+    QButtonGroup* radioGroup() const { return radios_; }          // option group
+    const std::string& iconName() const { return iconName_; }  // a button's or an image's
+    void setIconName(std::string name) { iconName_ = std::move(name); }
+    bool isDefault() const { return isDefault_; }
+    const std::optional<std::string>& textOverride() const { return textOverride_; }  // text set at run time
+    void setTextOverride(std::string text) { textOverride_ = std::move(text); }
+    // A property of a code the runtime knows but leaves to another layer.
+    std::string& keptProperty(int prop, int index) { return extra_[{prop, index}]; }
     // An image scales its picture to its size when the definition or the procedure gives one,
     // else it takes the picture's own size.
     bool scalesPicture() const;
     // Position in dialog units as the procedure sees it.
-    int x = 0, y = 0, width = 0, height = 0;
+    int x() const { return x_; }
+    int y() const { return y_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
     bool shows() const;             // kind shows a variable
     bool edits() const;             // kind edits its variable (entry, text, spin)
     // The user changed the text and it is not yet taken in (the robot types as a user does).
@@ -77,6 +88,22 @@ struct Control {
 
 private:
     friend class Window;  // builds, shows and takes in the control
+    Window* win_ = nullptr;
+    const ControlDef* def_ = nullptr;
+    int number_ = 0;
+    const ControlDef* option_ = nullptr;
+    QPointer<QWidget> widget_;
+    QWidget* parentArea_ = nullptr;
+    VarRef var_;
+    bool bound_ = false;
+    bool hidden_ = false, disabled_ = false;
+    std::map<int, int> alerts_;
+    QButtonGroup* radios_ = nullptr;
+    std::string iconName_;
+    bool isDefault_ = false;
+    std::optional<std::string> textOverride_;
+    std::map<std::pair<int, int>, std::string> extra_;  // properties kept for other layers
+    int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
     bool dirty = false;
     bool sizedAtRunTime = false;
     QPointer<QShortcut> hotLetter;  // a button showing only its icon still answers to its hot letter
@@ -92,28 +119,26 @@ public:
     Window(int handle, int context, const StructureDef& def, const Bindings& bindings);
     ~Window() override;
 
-    int handle;
-    int context;
-    StructureDef def;
-    QPointer<QWidget> top;        // what the user sees as the window
-    QPointer<QWidget> client;     // tool bar + canvas
-    QPointer<QWidget> canvas;     // where controls live
-    QPointer<QWidget> toolStrip;
-    QPointer<QScrollArea> scroller;  // holds the canvas
-    QMainWindow* frame = nullptr; // application frame only
-    QMdiArea* mdi = nullptr;
-    std::vector<StatusSection*> sections;
-    std::map<int, QAction*> menuActions;  // menu item number -> action
-    QFont font;
-    std::vector<std::unique_ptr<Control>> controls;  // definition order
-
-    std::deque<EventRec> queue;
-    bool closed = false;
-    bool shown = false;
-    int timerHundredths = 0;
-    std::string title;
-    std::string iconName;
-
+    int handle() const { return handle_; }
+    int context() const { return context_; }
+    const StructureDef& definition() const { return def_; }
+    QWidget* topWidget() const { return top_; }        // what the user sees as the window
+    QWidget* clientWidget() const { return client_; }  // tool bar + canvas
+    QWidget* canvasWidget() const { return canvas_; }  // where controls live
+    QWidget* toolStripWidget() const { return toolStrip_; }
+    QScrollArea* scrollArea() const;                     // holds the canvas
+    QMainWindow* frameWindow() const { return frame_; }  // application frame only
+    QMdiArea* mdiArea() const { return mdi_; }
+    const std::vector<StatusSection*>& statusSections() const { return sections_; }
+    const std::map<int, QAction*>& menuActions() const { return menuActions_; }  // menu item number -> action
+    const QFont& font() const { return font_; }
+    const std::vector<std::unique_ptr<Control>>& controlList() const { return controls_; }  // definition order
+    const std::deque<EventRec>& queuedEvents() const { return queue_; }
+    bool isClosed() const { return closed_; }
+    bool isShown() const { return shown_; }
+    int timerHundredths() const { return timerHundredths_; }
+    const std::string& title() const { return title_; }
+    const std::string& iconName() const { return iconName_; }
 
     // Event-loop state, read by the runtime's event functions and the robot.
     bool loopHasEnded() const { return loopEnded_; }  // the loop has reported the closing
@@ -140,12 +165,14 @@ public:
     // A property of a code the runtime knows but leaves to another layer (PropPreviewQueue...).
     std::string& keptProperty(int prop, int index) { return extra[{prop, index}]; }
 
-    bool isFrame() const { return def.kind == StructureKind::Frame; }
-    bool isDialog() const { return def.kind == StructureKind::Dialog; }
+    bool isFrame() const { return def_.kind == StructureKind::Frame; }
+    bool isDialog() const { return def_.kind == StructureKind::Dialog; }
 
     // Events
     void post(const EventRec& e);
     void postUser(int event, int field, int keyCode = 0, int keyChar = 0);
+    EventRec takeQueued();       // the first queued event; the queue is not empty
+    void dropQueued(int event);  // every queued event of that kind
 
     // Controls
     Control* control(int number) const;
@@ -175,7 +202,13 @@ public:
     int dux(int px) const;
     int duy(int py) const;
     void place(Control& c);          // from the definition
-    void applyGeometry(Control& c);  // from c.x, c.y, c.width, c.height
+    void applyGeometry(Control& c);  // from c.x(), c.y(), c.width(), c.height()
+    void moveControl(Control& c, const Position& p);  // dialog units, as the procedure gives them
+    // An image that takes its picture's own size: `natural` pixels, kept in dialog units.
+    void fitToPicture(Control& c, QSize natural);
+    void hideControl(Control& c, bool hide);
+    void disableControl(Control& c, bool off);
+    void makeDefault(Control& c, bool on);  // the one default button, or none
     Position position() const;     // window, in dialog units
     void setPosition(const Position& p);
     Position shownPosition() const;  // what the window shows now, pending normal place or not
@@ -183,6 +216,8 @@ public:
     void noteGeometryChange();       // the window moved or changed size (the user, the desktop)
     void resizeClient(QSize size);   // pixels, tool bar included
     void setTitle(const std::string& t);
+    // A window not shown yet, or closed, opens maximised when it is shown.
+    void markMaximized() { def_.maximized = true; }
     void setScrollBars(bool horizontal, bool vertical);
     void updateScrollExtent();       // after controls moved or changed size
     void setIcon(const std::string& name);
@@ -197,6 +232,26 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    int handle_;
+    int context_;
+    StructureDef def_;
+    QPointer<QWidget> top_;
+    QPointer<QWidget> client_;
+    QPointer<QWidget> canvas_;
+    QPointer<QWidget> toolStrip_;
+    QPointer<QScrollArea> scroller_;
+    QMainWindow* frame_ = nullptr;
+    QMdiArea* mdi_ = nullptr;
+    std::vector<StatusSection*> sections_;
+    std::map<int, QAction*> menuActions_;
+    QFont font_;
+    std::vector<std::unique_ptr<Control>> controls_;
+    std::deque<EventRec> queue_;
+    bool closed_ = false;
+    bool shown_ = false;
+    int timerHundredths_ = 0;
+    std::string title_;
+    std::string iconName_;
     std::map<QAction*, const MenuItemDef*> menuItems;
     double duX = 1, duY = 1;      // pixels per dialog unit
     std::map<int, Control*> byNumber;

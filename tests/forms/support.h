@@ -151,7 +151,7 @@ inline int Markers()
 
 inline std::string IconOf(const robot::WindowRef& w, const std::string& control)
 {
-    return w.control(control)->iconName;
+    return w.control(control)->iconName();
 }
 
 class FormTest : public ::testing::Test {

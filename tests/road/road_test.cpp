@@ -112,7 +112,7 @@ TEST_F(Road, FromTheMenuToTheStoredRowsAndBackOut)
 
     // Back to the form: a note, and the icon that follows it.
     form.activate();
-    EXPECT_EQ(form.control(peo::NOTESBUTTON)->iconName, "BOOK01A.ICO");
+    EXPECT_EQ(form.control(peo::NOTESBUTTON)->iconName(), "BOOK01A.ICO");
     int focused = form.focused();
     ASSERT_NE(focused, 0);
     form.press(peo::NOTESBUTTON);
@@ -124,7 +124,7 @@ TEST_F(Road, FromTheMenuToTheStoredRowsAndBackOut)
     robot.waitClosed(note);
     notes.press("?CLOSE");
     robot.waitClosed(notes);
-    robot.waitFor([&] { return form.control(peo::NOTESBUTTON)->iconName == "BOOK01B.ICO"; }, "the notes icon");
+    robot.waitFor([&] { return form.control(peo::NOTESBUTTON)->iconName() == "BOOK01B.ICO"; }, "the notes icon");
     robot.waitFor([&] { return form.focused() == focused; }, "the keyboard back where it was");
 
     // OK: stored, and the person is the browse's highlighted row.

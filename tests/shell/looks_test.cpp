@@ -41,7 +41,7 @@ protected:
         InstallStandardActions();
         ctx_ = robot_.start(Main);
         frame_ = robot_.frame();
-        const QFontInfo face(frame_.window()->font);
+        const QFontInfo face(frame_.window()->font());
         family_ = face.family();
         points_ = face.pointSize();
     }
@@ -101,7 +101,7 @@ TEST_F(Looks, BoxesDialogsAndHelpTakeTheWindowsFaceAndButtonsShowNoPictures)
 TEST_F(Looks, F1OpensTheHelpContentsFromAnyWindow)
 {
     ASSERT_EQ(ShownHelpPage(), "");
-    QWidget* target = frame_.window()->top;
+    QWidget* target = frame_.window()->topWidget();
     ASSERT_NE(target, nullptr);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QApplication::sendEvent(target, &press);

@@ -111,7 +111,7 @@ TEST_F(MainFrame, ClockShowsDayNameDateAndTimeAndFollowsTheTimer)
 
     EXPECT_EQ(frame_.status(3), "Sunday, December 20, 2026");
     EXPECT_EQ(frame_.status(4), "12:00PM");
-    EXPECT_EQ(frame_.window()->timerHundredths, 100);
+    EXPECT_EQ(frame_.window()->timerHundredths(), 100);
 
     OverrideToday(wednesday);
     OverrideClock(later);
@@ -136,7 +136,7 @@ TEST_F(MainFrame, TimerIntervalOutsideOneToHundredBecomesOneSecond)
         copy.close();
         SetDefinitionFolder(folder.path().toStdString());
         int ctx = startMain();
-        EXPECT_EQ(frame_.window()->timerHundredths, expected);
+        EXPECT_EQ(frame_.window()->timerHundredths(), expected);
         exitMain(ctx);
         SetDefinitionFolder("");
     }
@@ -213,7 +213,7 @@ TEST_F(MainFrame, EveryMenuItemShowsItsTextAndMessage)
         {-27, "&How to Use Help", "How to use Windows Help"},
     };
     int ctx = startMain();
-    const auto& actions = frame_.window()->menuActions;
+    const auto& actions = frame_.window()->menuActions();
     for (const Item& item : items) {
         SCOPED_TRACE(item.number);
         ASSERT_EQ(actions.count(item.number), 1u);
@@ -227,7 +227,7 @@ TEST_F(MainFrame, EveryMenuItemShowsItsTextAndMessage)
         EXPECT_EQ(frame_.status(1), item.message);
     }
     // The Window and Help menus carry no name, so no number, but a message of their own.
-    const QList<QAction*> bar = frame_.window()->frame->menuBar()->actions();
+    const QList<QAction*> bar = frame_.window()->frameWindow()->menuBar()->actions();
     ASSERT_EQ(bar.size(), 6);
     for (auto [index, message] : {std::pair{4, "Create and Arrange windows"}, {5, "Windows Help"}}) {
         bar.at(index)->hover();
@@ -310,7 +310,7 @@ TEST_F(MainFrame, WindowMenuArrangesTheDocumentWindows)
     first.minimize();
     second.minimize();
     robot_.settle();
-    FindWindow(first.handle())->top->move(0, 0);  // an icon dragged away from the row
+    FindWindow(first.handle())->topWidget()->move(0, 0);  // an icon dragged away from the row
     frame_.menu(-23);  // Arrange Icons
     robot_.waitFor([&] {
         Position a = first.position(), b = second.position();
@@ -379,7 +379,7 @@ TEST_F(MainFrame, FrameShowsItsMenusAndStatusBar)
     OverrideToday(MakeDate(12, 23, 2026));
     OverrideClock(15 * 360000 + 42 * 6000);
     int ctx = startMain();
-    QMainWindow* window = frame_.window()->frame;
+    QMainWindow* window = frame_.window()->frameWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Zelmoran Sample Application");
     EXPECT_FALSE(window->windowIcon().isNull()) << "ZELMORAN.ICO";
@@ -387,10 +387,10 @@ TEST_F(MainFrame, FrameShowsItsMenusAndStatusBar)
     for (QAction* a : window->menuBar()->actions())
         menus << a->text();
     EXPECT_EQ(menus, (QStringList{"&File", "&Demos", "&Reports", "&Edit", "&Window", "&Help"}));
-    EXPECT_EQ(frame_.window()->sections.size(), 4u);
+    EXPECT_EQ(frame_.window()->statusSections().size(), 4u);
 
     // The highlighted item's message shows in section 1.
-    frame_.window()->menuActions.at(PEOVIEW)->hover();
+    frame_.window()->menuActions().at(PEOVIEW)->hover();
     EXPECT_EQ(frame_.status(1), "Browse People");
 
     // A picture of the frame with its Demos menu dropped down, for looking at.
@@ -412,7 +412,7 @@ TEST_F(MainFrame, FrameShowsItsMenusAndStatusBar)
 TEST_F(MainFrame, MenuLeftWithEscapeTakesItsMessageAway)
 {
     int ctx = startMain();
-    QMenuBar* bar = frame_.window()->frame->menuBar();
+    QMenuBar* bar = frame_.window()->frameWindow()->menuBar();
     QAction* file = bar->actions().at(0);
     auto escape = [](QWidget* to) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -423,7 +423,7 @@ TEST_F(MainFrame, MenuLeftWithEscapeTakesItsMessageAway)
     bar->setFocus();
     bar->setActiveAction(file);
     robot_.waitFor([&] { return file->menu()->isVisible(); }, "the File menu to drop down");
-    file->menu()->setActiveAction(frame_.window()->menuActions.at(PEOVIEW));
+    file->menu()->setActiveAction(frame_.window()->menuActions().at(PEOVIEW));
     ASSERT_EQ(frame_.status(1), "Browse People");
 
     escape(file->menu());

@@ -77,7 +77,7 @@ struct Case {
     int step = 0;
     QObject::connect(script, &QTimer::timeout, [&c, &step] {
         Window* f = AppFrame();
-        if (step == 0 && f && f->top && f->top->isVisible()) {
+        if (step == 0 && f && f->topWidget() && f->topWidget()->isVisible()) {
             c.open();
             step = 1;
         } else if (step == 1 && c.waiting()) {
@@ -104,7 +104,7 @@ TEST(ProgramEndDeathTest, LogOutWithABoxOpenClosesDownAndEndsWithStatusZero)
          [] { StartProcedure([] { MessageBox("Not available yet.", "Zelmoran", IconExclamation); }); }, boxOpen, ""},
         {"File, People, then a message box over the browse",
          [] {
-             AppFrame()->menuActions.at(PEOVIEW)->trigger();
+             AppFrame()->menuActions().at(PEOVIEW)->trigger();
              StartProcedure([] { MessageBox("Over the browse.", "Zelmoran"); });
          },
          boxOpen, ""},
@@ -116,10 +116,10 @@ TEST(ProgramEndDeathTest, LogOutWithABoxOpenClosesDownAndEndsWithStatusZero)
          "file dialog closed"},
         // Main waits in the call, so its own loop cannot see the request until the called window goes.
         {"Help, About: a window of a procedure Main called and waits for",
-         [] { AppFrame()->menuActions.at(HELPABOUT)->trigger(); },
+         [] { AppFrame()->menuActions().at(HELPABOUT)->trigger(); },
          [] {
-             Window* called = OpenTopWindow(AppFrame()->context);
-             return called && called != AppFrame() && called->top && called->top->isVisible();
+             Window* called = OpenTopWindow(AppFrame()->context());
+             return called && called != AppFrame() && called->topWidget() && called->topWidget()->isVisible();
          },
          ""},
     };
@@ -159,7 +159,7 @@ TEST(ProgramEndDeathTest, LogOutWithABoxOpenClosesDownAndEndsWithStatusZero)
     script->setSingleShot(true);  // rearmed by hand, so it is no repeating timer itself
     QObject::connect(script, &QTimer::timeout, [watch, script] {
         if (watch->clockTicks >= 2) {
-            if (Window* f = AppFrame()) f->menuActions.at(EXIT)->trigger();
+            if (Window* f = AppFrame()) f->menuActions().at(EXIT)->trigger();
             return;
         }
         script->start(100);

@@ -106,7 +106,7 @@ TEST_F(Demos, TimedMessageSizesItselfToTheLongerOfTextAndTitle)
         // The window on the screen follows, not only its client area (a dialog's layout kept its
         // first size as the least it would take).
         robot().settle();
-        EXPECT_EQ(win.window()->top->width(), win.window()->client->width());
+        EXPECT_EQ(win.window()->topWidget()->width(), win.window()->clientWidget()->width());
         EXPECT_EQ(win.position("?BUTTON1").x, 4);
         EXPECT_EQ(win.position("?LCL:TIMELEFT").x, 36);
         EXPECT_EQ(robot().beeps(), beeps + 1);

@@ -25,7 +25,7 @@ protected:
     }
     QPixmap shown(const robot::WindowRef& win)
     {
-        auto* label = qobject_cast<QLabel*>(win.control("?IMAGE1")->widget.data());
+        auto* label = qobject_cast<QLabel*>(win.control("?IMAGE1")->widget());
         return label ? label->pixmap() : QPixmap();
     }
     void choose(const robot::WindowRef& win, const std::string& file, const std::string& startsWith = "")

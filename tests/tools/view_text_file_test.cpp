@@ -51,7 +51,7 @@ protected:
             dlg.click("?ASC1:WHOLEWORD");
         if (dlg.checked("?ASC1:MATCHCASE") != matchCase)
             dlg.click("?ASC1:MATCHCASE");
-        for (QAbstractButton* radio : dlg.control("?ASC1:DIRECTION")->radios->buttons())
+        for (QAbstractButton* radio : dlg.control("?ASC1:DIRECTION")->radioGroup()->buttons())
             if (radio->text().toStdString() == direction)
                 radio->click();
         dlg.press("?ASC1:SEARCH");

@@ -84,8 +84,8 @@ struct Sizable {
 bool CloseButtonShows(const robot::WindowRef& w)
 {
     Window* win = w.window();
-    QWidget* button = w.control("?CLOSE")->widget;
-    QWidget* viewport = win->scroller->viewport();
+    QWidget* button = w.control("?CLOSE")->widget();
+    QWidget* viewport = win->scrollArea()->viewport();
     QRect inView(button->mapTo(viewport, QPoint(0, 0)), button->size());
     return viewport->rect().contains(inView) && viewport->isVisible();
 }
@@ -103,8 +103,8 @@ TEST(DocumentWindowSize, TheClientAreaIsTheSizeAskedForInDialogUnits)
     EXPECT_EQ(w.position().width, 140);
     EXPECT_EQ(w.position().height, 100);
     EXPECT_TRUE(CloseButtonShows(w)) << "at the defined size";
-    EXPECT_EQ(win->scroller->viewport()->height(), win->py(100));
-    EXPECT_EQ(win->scroller->viewport()->width(), win->px(140));
+    EXPECT_EQ(win->scrollArea()->viewport()->height(), win->py(100));
+    EXPECT_EQ(win->scrollArea()->viewport()->width(), win->px(140));
 
     // However the size is set, the same size is read back, and the area really is that big.
     using Setter = std::function<void(int, int)>;
@@ -128,8 +128,8 @@ TEST(DocumentWindowSize, TheClientAreaIsTheSizeAskedForInDialogUnits)
             set(width, height);
             robot.waitFor([&] { return w.position().width == width && w.position().height == height; },
                           std::string(way) + " to give " + std::to_string(width) + " x " + std::to_string(height));
-            EXPECT_EQ(win->scroller->viewport()->width(), win->px(width)) << way;
-            EXPECT_EQ(win->scroller->viewport()->height(), win->py(height)) << way;
+            EXPECT_EQ(win->scrollArea()->viewport()->width(), win->px(width)) << way;
+            EXPECT_EQ(win->scrollArea()->viewport()->height(), win->py(height)) << way;
             EXPECT_TRUE(CloseButtonShows(w)) << way << " " << width << " x " << height;
         }
     }
@@ -196,8 +196,8 @@ TEST(DocumentWindowPlace, AStoredPlaceBeyondTheFrameShowsTheWindowInIt)
         auto w = robot.window("SIZED$WINDOW");
         robot.settle();
         Window* win = w.window();
-        QWidget* area = win->top->parentWidget();
-        QRect shown = win->top->geometry();
+        QWidget* area = win->topWidget()->parentWidget();
+        QRect shown = win->topWidget()->geometry();
         if (shown.width() <= area->width() && shown.height() <= area->height()) {
             EXPECT_TRUE(area->rect().contains(shown)) << shown.x() << "," << shown.y() << " in " << area->width() << "x"
                                                       << area->height();
@@ -238,7 +238,7 @@ TEST(DocumentWindowPlace, ACentredWindowLargerThanTheFrameKeepsItsTitleBarInIt)
         });
         auto w = robot.window("CENTRED$WINDOW");
         robot.settle();
-        QWidget* top = w.window()->top;
+        QWidget* top = w.window()->topWidget();
         QRect area = top->parentWidget()->rect();
         QRect shown = top->geometry();
         EXPECT_GE(shown.top(), 0);
@@ -257,7 +257,7 @@ TEST(DocumentWindowPlace, ACentredWindowLargerThanTheFrameKeepsItsTitleBarInIt)
     robot.waitEnded(frameCtx);
 }
 
-QRect Place(const robot::WindowRef& w) { return w.window()->top->geometry(); }
+QRect Place(const robot::WindowRef& w) { return w.window()->topWidget()->geometry(); }
 
 TEST(WindowMenu, TileCascadeAndArrangeIcons)
 {
@@ -269,7 +269,7 @@ TEST(WindowMenu, TileCascadeAndArrangeIcons)
     auto first = robot.window("SIZED$WINDOW", 1);
     int b = robot.start(std::ref(two));
     auto second = robot.window("SIZED$WINDOW", 2);
-    QRect area(QPoint(0, 0), frame.window()->mdi->viewport()->size());
+    QRect area(QPoint(0, 0), frame.window()->mdiArea()->viewport()->size());
 
     frame.menu("&Window/T&ile");
     robot.settle();
@@ -291,8 +291,8 @@ TEST(WindowMenu, TileCascadeAndArrangeIcons)
     second.minimize();
     robot.settle();
     // Scatter the icons, then ask for them to be lined up again.
-    first.window()->top->move(40, 30);
-    second.window()->top->move(120, 90);
+    first.window()->topWidget()->move(40, 30);
+    second.window()->topWidget()->move(120, 90);
     frame.menu("&Window/&Arrange Icons");
     robot.settle();
     p = Place(first), q = Place(second);

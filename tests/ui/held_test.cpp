@@ -58,7 +58,7 @@ TEST(HeldBehaviour, DownOnTheLastVisibleRowScrollsANormalList)
     });
     auto win = robot.window("VIEW$WINDOW");
     robot.settle();
-    auto* list = qobject_cast<ListBox*>(win.control("?LIST")->widget.data());
+    auto* list = qobject_cast<ListBox*>(win.control("?LIST")->widget());
     const int fit = win.items("?LIST");
     ASSERT_GT(fit, 1);
     ASSERT_LT(fit, 30);
@@ -164,10 +164,10 @@ TEST(HeldBehaviour, FocusGainedWhileBusyArrivesOnce)
         robot.settle();
     }
     int pending = 0;
-    for (const EventRec& e : a.window()->queue) pending += e.event == EventGainFocus;
+    for (const EventRec& e : a.window()->queuedEvents()) pending += e.event == EventGainFocus;
     EXPECT_EQ(pending, 1);
     release = true;
-    sched::wake(a.window()->context);
+    sched::wake(a.window()->context());
     robot.waitFor([&] { return !busy; }, "the work to end");
     robot.settle();
     EXPECT_EQ(gained, 2);

@@ -65,7 +65,7 @@ TEST(ImageControl, ThePictureScalesWithTheSizeTheProcedureGives)
         win.press("?ZOOM");
         robot.waitFor([&] { return zoomed == size; }, "the zoom");
         robot.settle();
-        QWidget* label = win.control("?PIC")->widget;
+        QWidget* label = win.control("?PIC")->widget();
         EXPECT_EQ(label->width(), win.window()->px(size));
         QImage shot = label->grab().toImage();
         auto at = [&](double fx, double fy) {
@@ -121,8 +121,8 @@ TEST(ListBox, AHorizontalScrollBarWhereTheDefinitionAsksForOne)
     });
     auto win = robot.window("VIEW$WINDOW");
     robot.settle();
-    auto* wide = qobject_cast<ListBox*>(win.control("?ASCIIBOX")->widget.data());
-    auto* plain = qobject_cast<ListBox*>(win.control("?PLAIN")->widget.data());
+    auto* wide = qobject_cast<ListBox*>(win.control("?ASCIIBOX")->widget());
+    auto* plain = qobject_cast<ListBox*>(win.control("?PLAIN")->widget());
     ASSERT_TRUE(wide && plain);
     QScrollBar* bar = wide->horizontalScrollBar();
     EXPECT_TRUE(bar->isVisibleTo(wide));

@@ -79,7 +79,7 @@ TEST(Placement, AStoredPlaceOffTheScreenShowsTheWindowOnIt)
         robot.waitFor([&] { return placed; }, "the stored place set");
         robot.settle();
         QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        QRect shown = win.window()->top->frameGeometry();
+        QRect shown = win.window()->topWidget()->frameGeometry();
         EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
                                             << shown.height() << " on " << screen.width() << "x" << screen.height();
         EXPECT_GT(shown.width(), 100);

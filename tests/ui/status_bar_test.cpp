@@ -31,30 +31,31 @@ TEST(StatusBar, SectionsClipAndNeverOverlapHoweverNarrowTheFrame)
     auto frame = robot.frame();
     robot.settle();
     Window* win = frame.window();
-    ASSERT_EQ(win->sections.size(), 4u);
+    ASSERT_EQ(win->statusSections().size(), 4u);
     for (int width : {900, 600, 330, 200}) {
         SCOPED_TRACE(width);
-        win->top->resize(width, 300);
+        win->topWidget()->resize(width, 300);
         robot.settle();
-        QWidget* strip = win->sections[0]->parentWidget();
+        QWidget* strip = win->statusSections()[0]->parentWidget();
         ASSERT_LE(strip->width(), width);
         for (size_t i = 0; i < 4; ++i) {
-            QRect r = win->sections[i]->geometry();
+            QRect r = win->statusSections()[i]->geometry();
             EXPECT_GE(r.left(), 0) << "section " << i + 1;
             EXPECT_LE(r.right(), strip->width() - 1) << "section " << i + 1 << " leaves the bar";
             if (i + 1 < 4) {
-                EXPECT_LT(r.right(), win->sections[i + 1]->geometry().left()) << "section " << i + 1 << " runs into the next";
+                EXPECT_LT(r.right(), win->statusSections()[i + 1]->geometry().left())
+                    << "section " << i + 1 << " runs into the next";
             }
         }
         // The message keeps a few words' width.
-        EXPECT_GE(win->sections[0]->width(), std::min(strip->width() / 5, 30));
+        EXPECT_GE(win->statusSections()[0]->width(), std::min(strip->width() / 5, 30));
         if (width >= 600) {
             // Room enough: the sections of fixed width keep their widths.
-            EXPECT_EQ(win->sections[2]->width(), win->px(120));
-            EXPECT_EQ(win->sections[3]->width(), win->px(45));
+            EXPECT_EQ(win->statusSections()[2]->width(), win->px(120));
+            EXPECT_EQ(win->statusSections()[3]->width(), win->px(45));
         } else {
             // Cut short, never drawn over a neighbour.
-            QString date = win->sections[2]->shownText();
+            QString date = win->statusSections()[2]->shownText();
             EXPECT_TRUE(date == "Wednesday, December 23, 2026" || date.endsWith(QChar(0x2026)) || date.isEmpty()) << date.toStdString();
         }
     }

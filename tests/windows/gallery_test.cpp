@@ -110,8 +110,10 @@ TEST(Gallery, EveryWindowAndDialogOpensFromItsDefinition)
                 if (c->hidden) continue;
                 EXPECT_TRUE(w.shown(c->number)) << s->label << " " << c->name << " is not shown";
                 // Nothing the definition places inside the window is cut off by its edges.
-                QWidget* widget = w.control(c->number)->widget;
-                QWidget* area = widget->parentWidget() == w.window()->canvas ? w.window()->scroller->viewport() : widget->parentWidget();
+                QWidget* widget = w.control(c->number)->widget();
+                QWidget* area = widget->parentWidget() == w.window()->canvasWidget()
+                                    ? w.window()->scrollArea()->viewport()
+                                    : widget->parentWidget();
                 QRect shownAt(widget->mapTo(area->window(), QPoint(0, 0)) - area->mapTo(area->window(), QPoint(0, 0)), widget->size());
                 EXPECT_TRUE(area->rect().contains(shownAt)) << s->label << " " << c->name << " is cut off by the window's edge";
             }

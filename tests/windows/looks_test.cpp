@@ -64,25 +64,25 @@ TEST(FrameLooks, StatusSectionsKeepTheirWidthsWhateverTheyShow)
     auto frame = robot.frame();
     robot.settle();
     Window* win = frame.window();
-    ASSERT_EQ(win->sections.size(), 4u);
-    EXPECT_EQ(QFontInfo(win->font).family(), "Liberation Sans") << "dialog units of the wrong face";
+    ASSERT_EQ(win->statusSections().size(), 4u);
+    EXPECT_EQ(QFontInfo(win->font()).family(), "Liberation Sans") << "dialog units of the wrong face";
 
     const int widths[] = {-1, 80, 120, 45};
     for (int i = 1; i < 4; ++i) {
-        EXPECT_EQ(win->sections[i]->width(), win->px(widths[i])) << "section " << i + 1;
-        EXPECT_EQ(win->dux(win->sections[i]->width()), widths[i]) << "section " << i + 1;
+        EXPECT_EQ(win->statusSections()[i]->width(), win->px(widths[i])) << "section " << i + 1;
+        EXPECT_EQ(win->dux(win->statusSections()[i]->width()), widths[i]) << "section " << i + 1;
     }
     for (int i = 0; i + 1 < 4; ++i) {
-        QRect left = win->sections[i]->geometry(), right = win->sections[i + 1]->geometry();
+        QRect left = win->statusSections()[i]->geometry(), right = win->statusSections()[i + 1]->geometry();
         EXPECT_LT(left.right(), right.left()) << "section " << i + 1 << " runs into section " << i + 2;
     }
-    QWidget* bar = win->sections[0]->parentWidget();
-    EXPECT_LE(win->sections[3]->geometry().right(), bar->width()) << "the time is pushed off the bar";
+    QWidget* bar = win->statusSections()[0]->parentWidget();
+    EXPECT_LE(win->statusSections()[3]->geometry().right(), bar->width()) << "the time is pushed off the bar";
 
     // The longest date and the time fit whole; a message too long for its section is cut short.
-    EXPECT_EQ(win->sections[2]->shownText(), "Wednesday, December 23, 2026");
-    EXPECT_EQ(win->sections[3]->shownText(), "10:45PM");
-    QString message = win->sections[0]->shownText();
+    EXPECT_EQ(win->statusSections()[2]->shownText(), "Wednesday, December 23, 2026");
+    EXPECT_EQ(win->statusSections()[3]->shownText(), "10:45PM");
+    QString message = win->statusSections()[0]->shownText();
     EXPECT_TRUE(message.startsWith("A menu") && message.endsWith(QChar(0x2026))) << message.toStdString();
     EXPECT_EQ(frame.status(1), "A menu message far longer than the first section can ever show");
 
@@ -97,10 +97,10 @@ TEST(FrameLooks, TheNamedSeparatorIsAPlainLineThatKeepsItsNumber)
     int ctx = robot.start(std::ref(main));
     auto frame = robot.frame();
     Window* win = frame.window();
-    QAction* item21 = win->menuActions.at(-7);
+    QAction* item21 = win->menuActions().at(-7);
     EXPECT_TRUE(item21->isSeparator());
     EXPECT_TRUE(item21->text().isEmpty()) << "a separator with text shows as a section heading";
-    QMenu* demos = win->menuActions.at(-5)->menu();
+    QMenu* demos = win->menuActions().at(-5)->menu();
     ASSERT_NE(demos, nullptr);
     EXPECT_EQ(demos->actions().indexOf(item21), 1) << "right after Demo Guide";
     frame.close();
@@ -130,7 +130,7 @@ TEST(IconButtons, ShowOnlyTheirIconAndKeepTheirText)
         int ctx = robot.start(std::ref(proc));
         auto w = robot.window(c.label);
         robot.settle();
-        auto* button = qobject_cast<QPushButton*>(w.control(number)->widget.data());
+        auto* button = qobject_cast<QPushButton*>(w.control(number)->widget());
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->text().isEmpty()) << "shows its text " << button->text().toStdString();
         EXPECT_FALSE(button->icon().isNull());
@@ -157,7 +157,7 @@ TEST(IconButtons, WithoutItsIconAButtonShowsItsTextAgain)
     Showing proc{"zelmo001", "PEOEDIT$FORMWINDOW"};
     int ctx = robot.start(std::ref(proc));
     auto w = robot.window("PEOEDIT$FORMWINDOW");
-    auto* button = qobject_cast<QPushButton*>(w.control(notes)->widget.data());
+    auto* button = qobject_cast<QPushButton*>(w.control(notes)->widget());
     EXPECT_EQ(button->text(), "&Notes") << "before the procedure sets its icon";
 
     proc.onAccept = [&] {
@@ -188,7 +188,7 @@ TEST(SpinBoxes, TheirWidestNumberFitsBesideTheArrows)
     int ctx = robot.start(std::ref(preview));
     auto w = robot.window("REPORTPREVIEW$PREVIEWWINDOW");
     for (const char* name : {"?ZOOMPCTVAL", "?VISIBLEPAGENUMBER"}) {
-        auto* spin = qobject_cast<QAbstractSpinBox*>(w.control(name)->widget.data());
+        auto* spin = qobject_cast<QAbstractSpinBox*>(w.control(name)->widget());
         ASSERT_NE(spin, nullptr) << name;
         QLineEdit* field = spin->findChild<QLineEdit*>();
         ASSERT_NE(field, nullptr) << name;
@@ -208,8 +208,8 @@ TEST(AboutBox, ItsGroupFrameShows)
     auto w = robot.window("HELPABOUT$LABEL");
     robot.settle();
     Window* win = w.window();
-    QImage shot = win->canvas->grab().toImage();
-    QColor background = win->canvas->palette().color(QPalette::Window);
+    QImage shot = win->canvasWidget()->grab().toImage();
+    QColor background = win->canvasWidget()->palette().color(QPalette::Window);
     // Down the frame's left edge (x 4) and along its bottom (y 68), the line is drawn.
     auto darker = [&](int x, int y) { return QColor(shot.pixel(x, y)).lightness() < background.lightness() - 40; };
     int left = win->px(4), bottom = win->py(68) - 2;
