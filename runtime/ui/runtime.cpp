@@ -1,4 +1,5 @@
 // Program and procedures: starting contexts, return points, the end of a procedure and of the program.
+#include "runtime/ui/hot_letters.h"
 #include "runtime/ui/scheduler.h"
 #include "runtime/ui/sound.h"
 #include "runtime/ui/termination.h"
@@ -100,6 +101,7 @@ void EnsureApplication()
         useTheWindowsFace();
         QApplication::setStyle(new ProgramStyle(QApplication::style()->name()));
         qApp->installEventFilter(new HelpKey(qApp));
+        qApp->installEventFilter(NewHotLetterFilter(qApp));
         sched::setEndHook(&endOfContext);
         // The desktop session ending closes the frame the way its close box does: every
         // procedure is asked first.

@@ -12,6 +12,7 @@
 #include "shell/procedures.h"
 #include "tests/shell/support.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -316,6 +317,34 @@ TEST_F(MainFrame, WindowMenuArrangesTheDocumentWindows)
         Position a = first.position(), b = second.position();
         return a.y == b.y && a.y > 0 && a.x != b.x;
     }, "the icons lined up along the bottom");
+    exitMain(ctx);
+}
+
+// Alt and a letter reach the window holding the keyboard before the frame's menus: C&hange in the
+// people browse, although &Help has the same letter; a letter no control of the window has still
+// opens its menu.
+TEST_F(MainFrame, HotLettersOfTheActiveWindowComeBeforeTheMenus)
+{
+    namespace pv = ctl::PEOVIEW_BROWSEWINDOW;
+    shelltest::DataFolder data;
+    data.addPerson("LEE", "ANN");
+    int ctx = startMain();
+    frame_.menu(PEOVIEW);
+    auto browse = robot_.window(pv::Label);
+    robot_.waitFor([&] { return browse.rows(pv::LIST).size() == 1; }, "the person on the page");
+    browse.focus(pv::LIST);
+    browse.key(KeyAlt | 'H');
+    auto form = robot_.window(ctl::PEOEDIT_FORMWINDOW::Label);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the Help menu opened instead";
+    form.close();
+    robot_.waitFor([&] { return !robot_.hasWindow(ctl::PEOEDIT_FORMWINDOW::Label); }, "the form to close");
+
+    browse.focus(pv::LIST);
+    browse.key(KeyAlt | 'F');
+    robot_.waitFor([&] { return QApplication::activePopupWidget() != nullptr; }, "the File menu to open");
+    QApplication::activePopupWidget()->close();
+    browse.close();
+    robot_.waitFor([&] { return !robot_.hasWindow(pv::Label); }, "the browse to close");
     exitMain(ctx);
 }
 
