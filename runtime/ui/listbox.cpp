@@ -273,7 +273,7 @@ void ListBox::paintEvent(QPaintEvent*)
         auto cells = rowTexts(row);
         int x = -shift;
         for (size_t i = 0; i < cells.size() && i < widths.size(); ++i) {
-            p.drawText(QRect(x + 3, line.y(), widths[i] - 6, rh), align(i), QString::fromStdString(cells[i]));
+            p.drawText(QRect(x + 3, line.y(), widths[i] - 6, rh), align(i), OneLine(cells[i]));
             x += widths[i];
         }
         if (selected && hasFocus()) {
@@ -388,6 +388,15 @@ void ListBox::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
     refresh();
+}
+
+QString ListBox::OneLine(const std::string& cell)
+{
+    QString text = QString::fromStdString(cell);
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (QChar& ch : text)
+        if (ch == u'\r' || ch == u'\n' || ch == u'\t') ch = u' ';
+    return text;
 }
 
 }  // namespace zrt

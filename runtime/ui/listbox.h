@@ -38,6 +38,9 @@ public:
     bool immediate() const { return immediate_; }
     void refresh();
     std::vector<std::string> rowTexts(int row) const;  // formatted cells of a row (1-based)
+    // A cell as drawn on its one line: line breaks and tabs in the text (a stamped note) become
+    // blanks, since a row has room for one line only and the rest would be drawn clipped over it.
+    static QString OneLine(const std::string& cell);
     int rowAt(int y) const;            // 1-based row under a viewport y, 0 when none
     void detach() { control_ = nullptr; queue_ = nullptr; hide(); }  // its window has gone
     // The horizontal scroll bar, where the definition asks for one: shown while the rows are

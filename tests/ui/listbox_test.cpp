@@ -3,6 +3,7 @@
 #include "fixtures.h"
 
 #include "runtime/core/queue.h"
+#include "runtime/ui/listbox.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,19 @@ struct Browse {
         });
     }
 };
+
+// A row has one line: a note's line breaks are drawn as blanks, not as lines clipped over the row.
+TEST(ListCell, LineBreaksAndTabsAreDrawnAsBlanks)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"12/24/26 18:00\r\nCalled back", "12/24/26 18:00 Called back"},
+        {"one\ntwo\rthree\tfour", "one two three four"},
+        {"plain", "plain"},
+        {"", ""},
+    };
+    for (const auto& [cell, drawn] : cases)
+        EXPECT_EQ(zrt::ListBox::OneLine(cell).toStdString(), drawn) << cell;
+}
 
 TEST(ImmediateList, ShowsTheQueueThroughItsColumnFormat)
 {
