@@ -325,9 +325,11 @@ int main(int argc, char** argv)
         sqlite3_stmt* q = Prepare((std::string("EXPLAIN QUERY PLAN ") + kRawForward).c_str());
         while (q && sqlite3_step(q) == SQLITE_ROW) std::printf("raw plan: %s\n", sqlite3_column_text(q, 3));
         sqlite3_finalize(q);
-        // And the file layer's read past a position in the name order: one seek per level.
+        // And the file layer's read past a position in the name order, in two seeks: the equal
+        // names past the identity, then the names past the position's.
         for (const auto& plan : zrt::sqlite::ExplainReadPlans(PEOPLE))
-            if (plan.find("NAMEKEY") != std::string::npos && plan.find(" > ?3") != std::string::npos)
+            if (plan.find("INDEX NAMEKEY") != std::string::npos &&
+                (plan.find(" > ?3") != std::string::npos || plan.find(") > (?1, ?2)") != std::string::npos))
                 std::printf("file layer: %s\n", plan.c_str());
     }
     benchmark::Shutdown();

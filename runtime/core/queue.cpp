@@ -32,8 +32,10 @@ public:
         }
         std::size_t need = p + bytes.size();
         // An entry larger than a block has a block of its own, full once it is written.
+        // Left uninitialised: only the bytes written below are ever read, and clearing a fresh
+        // 1 MiB block was a large part of what opening a browse page cost.
         if (blocks_.empty() || used_ > Block || Block - used_ < need) {
-            blocks_.push_back(std::make_unique<char[]>(std::max(Block, need)));
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(std::max(Block, need)));
             used_ = 0;
         }
         char* at = blocks_.back().get() + used_;
@@ -126,14 +128,31 @@ std::size_t GetLength(std::string_view in, std::size_t& at)
     return n;
 }
 
+// TrimRight, eight bytes at a time: an entry's texts are mostly padding (a browse entry's
+// position field is 255 bytes for some 30 used), and trimming them byte by byte was the largest
+// single cost of adding a page of entries.
+std::string_view TrimBlanks(const char* p, std::size_t n)
+{
+    constexpr std::uint64_t blanks = 0x2020202020202020ULL;
+    while (n >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + n - 8, 8);
+        if (w != blanks) break;
+        n -= 8;
+    }
+    while (n > 0 && p[n - 1] == ' ') --n;
+    return {p, n};
+}
+
 std::string Encode(const Fields& fields)
 {
     std::string out;
+    out.reserve(128);
     for (const VarRef& f : fields) {
         auto* p = static_cast<const char*>(f.ptr);
         switch (f.type) {
         case VarType::Text: {
-            std::string_view t = TrimRight({p, f.size});
+            std::string_view t = TrimBlanks(p, f.size);
             PutLength(out, t.size());
             out.append(t);
             break;

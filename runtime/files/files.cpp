@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
 #include <climits>
 #include <deque>
 #include <memory>
@@ -287,19 +288,37 @@ Row KeyValues(const File& f, int key, const Row& row)
     return values;
 }
 
+void AppendNumber(std::string& out, long long n)
+{
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
+}
+
 // A position: every key component (texts as length:bytes, numbers in decimal), each followed by
-// '|', then '#' and the record's identity. Self-delimiting, so any text survives.
-std::string EncodePosition(const Row& keyValues, std::int64_t id)
+// '|', then '#' and the record's identity. Self-delimiting, so any text survives. Built straight
+// from the key's fields in the buffer: a browse makes one for every entry it shows, and going
+// through a row of every field cost as much as a tenth of a page.
+std::string EncodePosition(const File& f, int key, std::int64_t id)
 {
     std::string p;
-    for (const auto& v : keyValues) {
-        if (auto* t = std::get_if<std::string>(&v))
-            p += std::to_string(t->size()) + ":" + *t;
-        else
-            p += std::to_string(std::get<std::int64_t>(v));
+    p.reserve(48);
+    for (int i : ComponentFields(f, key)) {
+        const auto& fd = f.fields[static_cast<std::size_t>(i)];
+        const unsigned char* at = Bytes(f) + fd.offset;
+        if (fd.type == FieldType::Text) {
+            std::string_view t = TrimRight({reinterpret_cast<const char*>(at), fd.size});
+            AppendNumber(p, static_cast<long long>(t.size()));
+            p += ':';
+            p.append(t);
+        } else {
+            AppendNumber(p, ReadInt(at, fd.type));
+        }
         p += '|';
     }
-    return p + "#" + std::to_string(id);
+    p += '#';
+    AppendNumber(p, id);
+    return p;
 }
 
 std::optional<std::int64_t> ParseNumber(std::string_view s, std::size_t& at, char end)
@@ -308,18 +327,17 @@ std::optional<std::int64_t> ParseNumber(std::string_view s, std::size_t& at, cha
     if (at < s.size() && s[at] == '-') ++at;
     while (at < s.size() && s[at] >= '0' && s[at] <= '9') ++at;
     if (at == start || (at == start + 1 && s[start] == '-')) return std::nullopt;
-    std::string digits(s.substr(start, at - start));
+    const std::size_t last = at;
     if (end) {
         if (at >= s.size() || s[at] != end) return std::nullopt;
         ++at;
     } else if (at != s.size()) {
         return std::nullopt;
     }
-    try {
-        return std::stoll(digits);
-    } catch (...) {
-        return std::nullopt;
-    }
+    long long value = 0;
+    auto [ptr, ec] = std::from_chars(s.data() + start, s.data() + last, value);
+    if (ec != std::errc() || ptr != s.data() + last) return std::nullopt;  // out of range
+    return value;
 }
 
 std::optional<Bound> DecodePosition(const File& f, int key, std::string_view position)
@@ -355,12 +373,20 @@ bool RequireOpen(const File& f, FileState& st)
     return open;
 }
 
-void Take(File& f, FileState& st, const StoredRecord& r)
+// The record becomes the current one; its key values move on into the bound (`r` is spent).
+void Take(File& f, FileState& st, StoredRecord& r)
 {
     assert(st.ahead.empty() || st.quickScan);
     BufferFromRow(f, r.row);
     st.current = r.id;
-    st.bound = Bound{KeyValues(f, st.key, r.row), r.id, false};
+    const auto& fields = ComponentFields(f, st.key);
+    if (!st.bound) st.bound.emplace();
+    Bound& b = *st.bound;
+    b.keyValues.resize(fields.size());
+    for (std::size_t k = 0; k < fields.size(); ++k)
+        b.keyValues[k] = std::move(r.row[static_cast<std::size_t>(fields[k])]);
+    b.id = r.id;
+    b.inclusive = false;
 }
 
 void ReadNext(File& f, Direction dir)
@@ -542,7 +568,7 @@ std::string KeyPosition(const FileKey& key)
     File& f = *key.file;
     auto& st = StateOf(f);
     if (!st.open || !st.current) return {};
-    std::string p = EncodePosition(KeyValues(f, key.index, RowFromBuffer(f)), *st.current);
+    std::string p = EncodePosition(f, key.index, *st.current);
     return p.size() <= kMaxPosition ? p : std::string();
 }
 

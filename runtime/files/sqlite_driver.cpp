@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -209,7 +210,19 @@ private:
     sqlite3_stmt* prepare(const std::string& schema, const std::string& sql, Status& st);
     // Runs one step, waiting for other stations' locks until `deadline`.
     int step(sqlite3_stmt* s, Clock::time_point deadline);
-    int stepWaiting(sqlite3_stmt* s) { return step(s, Clock::now() + lockWait_); }
+    // Steps once; only a step that met another station's lock reads the clock (once a row, it
+    // cost a page of reads more than the rows' own columns did), and its wait is bounded from then.
+    int stepWaiting(sqlite3_stmt* s)
+    {
+        int rc = sqlite3_step(s);
+        if ((rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED) return rc;
+        if (lockWait_.count() <= 0) return rc;
+        auto deadline = Clock::now() + lockWait_;
+        sqlite3_reset(s);
+        if (readHeld_) endHeldReads();
+        WaitForLock();
+        return step(s, deadline);
+    }
     Status exec(const std::string& schema, const std::string& sql, Clock::time_point deadline);
     Status attach(const std::string& path, const std::string& schema);
     void detach(const std::string& schema);
@@ -219,13 +232,21 @@ private:
     void closeConnection();
     void bindRow(sqlite3_stmt* s, int first, const Row& row);
     StoredRecord rowOf(sqlite3_stmt* s, const File& f);
-    std::string readSql(const File& f, int key, Direction dir, bool inclusive, bool bounded);
+    // A read past a bound on a key is made of two statements (Part): the records with the bound's
+    // key values, then those past them; otherwise one (Whole).
+    enum class Part { Whole, EqualKey, PastKey };
+    std::string readSql(const File& f, int key, Direction dir, bool inclusive, bool bounded, Part part);
     struct ReadPlan {
         std::string label;
         int key;
         bool forward, inclusive, bounded;
+        Part part;
         auto operator<=>(const ReadPlan&) const = default;
     };
+    sqlite3_stmt* readStatement(const File& f, int key, Direction dir, bool inclusive, bool bounded, Part part,
+                                Status& st);
+    // Steps the read `s` (bound and limited), adding its rows to `out`.
+    int collect(sqlite3_stmt* s, const File& f, std::vector<StoredRecord>& out);
 
     sqlite3* db_ = nullptr;
     pid_t pid_ = 0;
@@ -233,6 +254,11 @@ private:
     std::set<std::string> attached_;  // the schemas attached now
     std::map<std::string, Cached> cache_;
     std::map<ReadPlan, sqlite3_stmt*> reads_;  // each kind of sequential read, also in cache_
+    // BEGIN and COMMIT, prepared once (also in cache_): every event that reads runs both, and
+    // parsing them each time cost as much as reading a row.
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    bool runCached(sqlite3_stmt*& s, const char* sql);
     std::chrono::milliseconds lockWait_{10000};
     bool inTransaction_ = false;
     bool readHeld_ = false;           // a read transaction for the work of one event is open
@@ -250,6 +276,7 @@ sqlite3* SqliteDriver::db()
         db_ = nullptr;
         cache_.clear();
         reads_.clear();
+        begin_ = commit_ = nullptr;
         attached_.clear();
         inTransaction_ = false;
         readHeld_ = false;
@@ -293,7 +320,7 @@ void SqliteDriver::holdReads()
     if (readHeld_) return;
     // Only a context's own work is bounded by its next wait; the main stack has no such bound.
     if (!WaitsEndEventWork() || CurrentContextId() == 0) return;
-    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    if (runCached(begin_, "BEGIN")) {
         readHeld_ = true;
         heldSince_ = Clock::now();
     }
@@ -305,8 +332,20 @@ void SqliteDriver::endHeldReads()
     readHeld_ = false;
     if (!db_ || pid_ != ::getpid() || sqlite3_get_autocommit(db_)) return;
     // Every cached statement is reset after use, so nothing is still reading.
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!runCached(commit_, "COMMIT"))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool SqliteDriver::runCached(sqlite3_stmt*& s, const char* sql)
+{
+    if (!s) {
+        Status st;
+        s = prepare("", sql, st);
+        if (!s) return false;
+    }
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE;
 }
 
 Status SqliteDriver::fail(int rc)
@@ -388,6 +427,7 @@ void SqliteDriver::closeConnection()
     for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
     cache_.clear();
     reads_.clear();
+    begin_ = commit_ = nullptr;
     sqlite3_close(db_);
     db_ = nullptr;
 }
@@ -648,7 +688,7 @@ Status SqliteDriver::close(const File& f)
     return {};
 }
 
-std::string SqliteDriver::readSql(const File& f, int key, Direction dir, bool inclusive, bool bounded)
+std::string SqliteDriver::readSql(const File& f, int key, Direction dir, bool inclusive, bool bounded, Part part)
 {
     const bool fwd = dir == Direction::Forward;
     const char* past = fwd ? (inclusive ? " >= " : " > ") : (inclusive ? " <= " : " < ");
@@ -664,23 +704,26 @@ std::string SqliteDriver::readSql(const File& f, int key, Direction dir, bool in
     for (const auto& c : comps) orderBy += Quote(c) + order + ", ";
     orderBy += std::string(kIdColumn) + order;
     if (!bounded) return select + " ORDER BY " + orderBy + " LIMIT ?40";
-    // Past a bound: equal on the first `level` components and past the next one (past the
-    // identity when all are equal), from the most specific level to the least, each a seek in the
-    // index, joined in that order. A single row-value comparison would seek on the components
-    // only and then walk every record with an equal key.
-    std::string sql;
-    for (int level = n; level >= 0; --level) {
-        std::string where;
-        for (int i = 0; i < level; ++i)
+    // Past a bound, in two index seeks: the records equal on every component and past the
+    // bound's identity, then the records whose components as a whole lie past the bound's. A
+    // single row-value comparison over the components and the identity would seek on the
+    // components only and then walk every record with an equal key (SQLite does not seek on the
+    // identity within a row value). Two plain statements rather than one UNION ALL of the two:
+    // the union runs each part as a co-routine that copies every column of every row once more.
+    std::string where;
+    if (part == Part::EqualKey) {
+        for (int i = 0; i < n; ++i)
             where += Quote(comps[static_cast<std::size_t>(i)]) + " = ?" + std::to_string(i + 1) + " AND ";
-        if (level == n)
-            where += std::string(kIdColumn) + past + "?" + std::to_string(n + 1);
-        else
-            where += Quote(comps[static_cast<std::size_t>(level)]) + strict + "?" + std::to_string(level + 1);
-        if (!sql.empty()) sql += " UNION ALL ";
-        sql += "SELECT * FROM (" + select + " WHERE " + where + " ORDER BY " + orderBy + " LIMIT ?40)";
+        where += std::string(kIdColumn) + past + "?" + std::to_string(n + 1);
+    } else {
+        std::string names, marks;
+        for (int i = 0; i < n; ++i) {
+            names += (i ? ", " : "") + Quote(comps[static_cast<std::size_t>(i)]);
+            marks += (i ? ", ?" : "?") + std::to_string(i + 1);
+        }
+        where = "(" + names + ")" + strict + "(" + marks + ")";
     }
-    return sql + " LIMIT ?40";
+    return select + " WHERE " + where + " ORDER BY " + orderBy + " LIMIT ?40";
 }
 
 void SqliteDriver::bindRow(sqlite3_stmt* s, int first, const Row& row)
@@ -698,59 +741,96 @@ StoredRecord SqliteDriver::rowOf(sqlite3_stmt* s, const File& f)
 {
     StoredRecord r;
     r.id = sqlite3_column_int64(s, 0);
+    r.row.reserve(f.fields.size() + (f.memo ? 1 : 0));
     int col = 1;
-    auto text = [&](int c) {
+    auto addText = [&](int c) {
         auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s, c))) : std::string();
+        if (p)
+            r.row.emplace_back(std::in_place_type<std::string>, p, static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
+        else
+            r.row.emplace_back(std::in_place_type<std::string>);
     };
     for (const auto& fd : f.fields) {
         if (IsText(fd.type))
-            r.row.emplace_back(text(col));
+            addText(col);
         else
             r.row.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(s, col)));
         ++col;
     }
-    if (f.memo) r.row.emplace_back(text(col));
+    if (f.memo) addText(col);
     return r;
+}
+
+sqlite3_stmt* SqliteDriver::readStatement(const File& f, int key, Direction dir, bool inclusive, bool bounded,
+                                          Part part, Status& st)
+{
+    ReadPlan plan{f.label, key, dir == Direction::Forward, inclusive, bounded, part};
+    if (auto it = reads_.find(plan); it != reads_.end()) {
+        sqlite3_reset(it->second);
+        sqlite3_clear_bindings(it->second);
+        return it->second;
+    }
+    sqlite3_stmt* s = prepare(f.label, readSql(f, key, dir, inclusive, bounded, part), st);
+    if (s) reads_[plan] = s;
+    return s;
+}
+
+int SqliteDriver::collect(sqlite3_stmt* s, const File& f, std::vector<StoredRecord>& out)
+{
+    int rc;
+    while ((rc = stepWaiting(s)) == SQLITE_ROW) out.push_back(rowOf(s, f));
+    sqlite3_reset(s);
+    return rc;
 }
 
 Status SqliteDriver::read(const File& f, int key, Direction dir, const std::optional<Bound>& bound, int limit,
                           std::vector<StoredRecord>& out)
 {
     out.clear();
+    out.reserve(static_cast<std::size_t>(std::max(limit, 0)));
     holdReads();
     const bool inclusive = bound && bound->inclusive;
-    ReadPlan plan{f.label, key, dir == Direction::Forward, inclusive, bound.has_value()};
-    sqlite3_stmt* s = nullptr;
-    if (auto it = reads_.find(plan); it != reads_.end()) {
-        s = it->second;
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-    } else {
-        Status st;
-        s = prepare(f.label, readSql(f, key, dir, inclusive, bound.has_value()), st);
+    Status st;
+    if (!bound || key < 0) {
+        sqlite3_stmt* s = readStatement(f, key, dir, inclusive, bound.has_value(), Part::Whole, st);
         if (!s) return st;
-        reads_[plan] = s;
+        if (bound) sqlite3_bind_int64(s, 1, bound->id);
+        sqlite3_bind_int(s, 40, limit);
+        int rc = collect(s, f, out);
+        return rc == SQLITE_DONE ? Status{} : fail(rc);
     }
-    if (bound) {
-        if (key < 0) {
-            sqlite3_bind_int64(s, 1, bound->id);
+    sqlite3_stmt* equal = readStatement(f, key, dir, inclusive, true, Part::EqualKey, st);
+    if (!equal) return st;
+    const int n = static_cast<int>(bound->keyValues.size());
+    auto bindKey = [&](sqlite3_stmt* s) {
+        for (int i = 0; i < n; ++i) {
+            const auto& v = bound->keyValues[static_cast<std::size_t>(i)];
+            if (auto* t = std::get_if<std::string>(&v))
+                sqlite3_bind_text(s, i + 1, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_int64(s, i + 1, std::get<std::int64_t>(v));
+        }
+    };
+    bindKey(equal);
+    sqlite3_bind_int64(equal, n + 1, bound->id);
+    sqlite3_bind_int(equal, 40, limit);
+    // Both statements see the same stored records: outside any transaction they get one of their own.
+    const bool own = sqlite3_get_autocommit(db_) != 0;
+    if (own && !runCached(begin_, "BEGIN")) return fail(sqlite3_errcode(db_));
+    int rc = collect(equal, f, out);
+    const int got = static_cast<int>(out.size());
+    if (rc == SQLITE_DONE && got < limit) {
+        if (sqlite3_stmt* beyond = readStatement(f, key, dir, inclusive, true, Part::PastKey, st)) {
+            bindKey(beyond);
+            sqlite3_bind_int(beyond, 40, limit - got);
+            rc = collect(beyond, f, out);
         } else {
-            const int n = static_cast<int>(bound->keyValues.size());
-            for (int i = 0; i < n; ++i) {
-                const auto& v = bound->keyValues[static_cast<std::size_t>(i)];
-                if (auto* t = std::get_if<std::string>(&v))
-                    sqlite3_bind_text(s, i + 1, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
-                else
-                    sqlite3_bind_int64(s, i + 1, std::get<std::int64_t>(v));
-            }
-            sqlite3_bind_int64(s, n + 1, bound->id);
+            rc = -1;
         }
     }
-    sqlite3_bind_int(s, 40, limit);
-    int rc;
-    while ((rc = stepWaiting(s)) == SQLITE_ROW) out.push_back(rowOf(s, f));
-    sqlite3_reset(s);
+    if (own && !runCached(commit_, "COMMIT"))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc == -1) return st;
     return rc == SQLITE_DONE ? Status{} : fail(rc);
 }
 
@@ -913,17 +993,20 @@ std::vector<std::string> SqliteDriver::explainReads(const File& f)
     for (int key = -1; key < static_cast<int>(f.keys.size()); ++key)
         for (auto dir : {Direction::Forward, Direction::Backward})
             for (int bounded = 0; bounded < 2; ++bounded)
-                for (int incl = 0; incl < 2; ++incl) {
-                    std::string text = readSql(f, key, dir, incl, bounded);
-                    sqlite3_stmt* s = nullptr;
-                    if (sqlite3_prepare_v2(db(), ("EXPLAIN QUERY PLAN " + text).c_str(), -1, &s, nullptr) == SQLITE_OK)
-                        while (sqlite3_step(s) == SQLITE_ROW)
-                            text += "\n  " + std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
-                    else
-                        text += "\n  ERROR " + std::string(sqlite3_errmsg(db_));
-                    sqlite3_finalize(s);
-                    plans.push_back(text);
-                }
+                for (int incl = 0; incl < 2; ++incl)
+                    for (Part part : {Part::Whole, Part::EqualKey, Part::PastKey}) {
+                        if ((part == Part::Whole) != (!bounded || key < 0)) continue;
+                        std::string text = readSql(f, key, dir, incl, bounded, part);
+                        sqlite3_stmt* s = nullptr;
+                        if (sqlite3_prepare_v2(db(), ("EXPLAIN QUERY PLAN " + text).c_str(), -1, &s, nullptr) ==
+                            SQLITE_OK)
+                            while (sqlite3_step(s) == SQLITE_ROW)
+                                text += "\n  " + std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
+                        else
+                            text += "\n  ERROR " + std::string(sqlite3_errmsg(db_));
+                        sqlite3_finalize(s);
+                        plans.push_back(text);
+                    }
     return plans;
 }
 
