@@ -198,8 +198,9 @@ struct Step {
     std::function<void(Raw&)> rawPrepare, raw;
 };
 
-// Each iteration runs the engine's step and then the raw statements' step, timed apart, so a
-// machine busy with other work weighs on both sides alike; the benchmark's time is the engine's.
+// Each iteration runs the engine's step and the raw statements' step, timed apart and in turns
+// first, so a machine busy with other work and warm caches weigh on both sides alike; the
+// benchmark's time is the engine's.
 void Measure(benchmark::State& state, const Step& step)
 {
     g_data.use(static_cast<int>(state.range(0)));
@@ -214,16 +215,32 @@ void Measure(benchmark::State& state, const Step& step)
         raw.top(kRows);
         if (step.rawPrepare) step.rawPrepare(raw);
         double api = 0, rawSeconds = 0;
+        bool engineFirst = true;
         for (auto _ : state) {
-            auto t0 = Clock::now();
-            step.api(page, list);
-            EndOfEvent();
-            auto t1 = Clock::now();
-            step.raw(raw);
-            auto t2 = Clock::now();
-            double a = std::chrono::duration<double>(t1 - t0).count();
+            // Whichever side reads a page second finds it in the CPU's and SQLite's caches, warm
+            // from the first: the two sides take turns to go first, so neither has the warm pages.
+            auto timeEngine = [&] {
+                auto t0 = Clock::now();
+                step.api(page, list);
+                EndOfEvent();
+                return std::chrono::duration<double>(Clock::now() - t0).count();
+            };
+            auto timeRaw = [&] {
+                auto t0 = Clock::now();
+                step.raw(raw);
+                return std::chrono::duration<double>(Clock::now() - t0).count();
+            };
+            double a = 0, r = 0;
+            if (engineFirst) {
+                a = timeEngine();
+                r = timeRaw();
+            } else {
+                r = timeRaw();
+                a = timeEngine();
+            }
+            engineFirst = !engineFirst;
             api += a;
-            rawSeconds += std::chrono::duration<double>(t2 - t1).count();
+            rawSeconds += r;
             state.SetIterationTime(a);
         }
         state.counters["raw_ratio"] = rawSeconds > 0 ? api / rawSeconds : 0;
