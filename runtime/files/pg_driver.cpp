@@ -15,6 +15,8 @@
 // bounded by lock_timeout and ends in error 90 with the server's text.
 #include "runtime/files/pg_driver.h"
 
+#include "runtime/files/declaration.h"
+
 #include "runtime/core/ini.h"
 
 #include <libpq-fe.h>
@@ -48,50 +50,6 @@ constexpr const char* kCreateLock = "7290514231";
 constexpr std::chrono::seconds kAnswerGrace{20};
 
 std::string g_connection;  // UseConnection()'s, before any configuration
-
-std::string Quote(const std::string& id)
-{
-    std::string q = "\"";
-    for (char c : id) {
-        if (c == '"') q += '"';
-        q += c;
-    }
-    return q + "\"";
-}
-
-bool IsText(FieldType t) { return t == FieldType::Text; }
-
-char TypeLetter(FieldType t)
-{
-    switch (t) {
-    case FieldType::Text: return 'T';
-    case FieldType::Byte: return 'B';
-    case FieldType::Short: return 'S';
-    case FieldType::Long: return 'L';
-    }
-    return '?';
-}
-
-// The same declaration texts as the SQLite files carry, so that the data tool can compare them.
-std::string RecordDeclaration(const File& f)
-{
-    std::string d = f.label + ";" + std::to_string(f.recordSize);
-    for (const auto& fd : f.fields)
-        d += ";" + fd.name + ":" + TypeLetter(fd.type) + ":" + std::to_string(fd.offset) + ":" + std::to_string(fd.size);
-    if (f.memo) d += ";memo=" + f.memoName + ":" + std::to_string(f.memoSize);
-    return d;
-}
-
-std::string KeyDeclaration(const File& f)
-{
-    std::string d;
-    for (const auto& k : f.keys) {
-        if (!d.empty()) d += ";";
-        d += k.name + (k.unique ? ":unique:" : ":dup:");
-        for (std::size_t i = 0; i < k.components.size(); ++i) d += (i ? "," : "") + k.components[i];
-    }
-    return d;
-}
 
 int FieldIndex(const File& f, const std::string& name)
 {

@@ -5,6 +5,8 @@
 // mode, hence never WAL).
 #include "runtime/files/sqlite_driver.h"
 
+#include "runtime/files/declaration.h"
+
 #include "runtime/core/context.h"
 
 #include <sqlite3.h>
@@ -86,52 +88,6 @@ std::string CurrentFolder()
 {
     char buf[4096];
     return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
-}
-
-std::string Quote(const std::string& id)
-{
-    std::string q = "\"";
-    for (char c : id) {
-        if (c == '"') q += '"';
-        q += c;
-    }
-    return q + "\"";
-}
-
-bool IsText(FieldType t) { return t == FieldType::Text; }
-
-char TypeLetter(FieldType t)
-{
-    switch (t) {
-    case FieldType::Text: return 'T';
-    case FieldType::Byte: return 'B';
-    case FieldType::Short: return 'S';
-    case FieldType::Long: return 'L';
-    }
-    return '?';
-}
-
-// The declaration as stored in the file; a file whose text differs is not what we declare.
-std::string RecordDeclaration(const File& f)
-{
-    std::string d = f.label + ";" + std::to_string(f.recordSize);
-    for (const auto& fd : f.fields)
-        d += ";" + fd.name + ":" + TypeLetter(fd.type) + ":" + std::to_string(fd.offset) + ":" + std::to_string(fd.size);
-    if (f.memo)
-        d += ";memo=" + f.memoName + ":" + std::to_string(f.memoSize);
-    return d;
-}
-
-std::string KeyDeclaration(const File& f)
-{
-    std::string d;
-    for (const auto& k : f.keys) {
-        if (!d.empty()) d += ";";
-        d += k.name + (k.unique ? ":unique:" : ":dup:");
-        for (std::size_t i = 0; i < k.components.size(); ++i)
-            d += (i ? "," : "") + k.components[i];
-    }
-    return d;
 }
 
 const FieldDecl& FieldNamed(const File& f, const std::string& name)
