@@ -1,8 +1,7 @@
 #pragma once
 // What every keyed-file driver writes into a file and compares on opening: the record and key
 // declarations as texts, one spelling for all stores, so that a file copied from one store to
-// another is recognised there (errors 46 and 47 mean the same on both). Private to the drivers
-// and the data tool.
+// another is recognised there (errors 46 and 47 mean the same on both). Private to the drivers.
 #include "runtime/files/files.h"
 
 #include <string>
