@@ -91,9 +91,10 @@ void Procedure::Finish()
     LeaveFrame();
 }
 
-void RedisplayWindow(Procedure& proc)
+void RedisplayWindow(Procedure& proc, const std::function<void()>& refresh)
 {
     proc.FocusedControl = FocusedControl();
+    if (refresh) refresh();
     DisplayControls(0, 0);
     proc.RefreshPending = false;
     // Control 0 would mean "revalidate everything", so only a real control gets its focus back.

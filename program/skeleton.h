@@ -66,9 +66,11 @@ private:
     void finishSteps();
 };
 
-// The shared RedisplayWindow: remember the focused control, redisplay every control from its
-// variable, clear RefreshPending, give the focus back when it moved.
-void RedisplayWindow(Procedure& proc);
+// The shared RedisplayWindow: remember the focused control, bring the window up to date (`refresh`,
+// a procedure's own step: the viewer reloading its file, the graphics viewer its picture),
+// redisplay every control from its variable, clear RefreshPending, give the focus back when it
+// moved.
+void RedisplayWindow(Procedure& proc, const std::function<void()>& refresh = {});
 
 // Runs `body` inside the procedure's return point; FinishProcedure follows on every path that did
 // not run it, and then EndProcedure discards the procedure's windows.

@@ -43,8 +43,7 @@ void GraphicsView()
     Procedure proc("GraphicsView");
     proc.Window = OpenWindow(w::Module, w::Label);
 
-    auto redisplay = [&] {
-        proc.FocusedControl = FocusedControl();
+    auto refresh = [&] {
         if (TrimRight(GetProperty(w::IMAGE1, PropText)) != chosenFile.view()) {
             HideControls(w::IMAGE1);
             SetProperty(w::IMAGE1, PropText, chosenFile.str());
@@ -57,11 +56,8 @@ void GraphicsView()
             else
                 SetProperty(0, PropText, chosenFile.str() + CannotShow);
         }
-        DisplayControls(0, 0);
-        proc.RefreshPending = false;
-        if (proc.FocusedControl != 0 && FocusedControl() != proc.FocusedControl)
-            SelectControl(proc.FocusedControl);
     };
+    auto redisplay = [&] { RedisplayWindow(proc, refresh); };
 
     RunProcedure(proc, [&] {
         proc.EnterProtocol();

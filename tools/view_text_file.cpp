@@ -196,8 +196,7 @@ void ViewTextFile()
     layout.section = "ViewTextFile";
     layout.controls = ListAndButtons(view::CLOSE);
 
-    auto redisplay = [&] {
-        proc.FocusedControl = FocusedControl();
+    auto refresh = [&] {
         v.requestedName = v.startedFile;
         if (v.requestedName != v.loadedName) {
             v.fileName = v.requestedName;
@@ -205,11 +204,8 @@ void ViewTextFile()
             Load(v);
             v.loadedName = v.requestedName;  // also after a failure: the same name is not tried again
         }
-        DisplayControls(0, 0);
-        proc.RefreshPending = false;
-        if (proc.FocusedControl != 0 && FocusedControl() != proc.FocusedControl)
-            SelectControl(proc.FocusedControl);
     };
+    auto redisplay = [&] { RedisplayWindow(proc, refresh); };
 
     RunProcedure(proc, [&] {
         proc.EnterProtocol();
