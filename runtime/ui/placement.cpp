@@ -168,15 +168,19 @@ void Window::resizeClient(QSize size)
     if (!area) return;
     area->setMinimumSize(0, 0);
     area->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    area->resize(size);
     if (top_ && top_ != area) {
         // The client sits inside the window's margins (an MDI child's title bar and border).
         QMargins m = top_->contentsMargins();
         if (QLayout* l = top_->layout()) m += l->contentsMargins();
         // A dialog's layout still holds the old size as its minimum: renew it, or a smaller size is refused.
         if (QLayout* l = top_->layout()) l->activate();
+        // The window grows before its client, never after: a client grown inside a window still
+        // smaller is marked for repainting only as far as the window reaches, and the window's
+        // own growing then repaints around the client, not under it. A document window made
+        // larger again after Cascade kept its old lower part unpainted that way.
         top_->resize(size + QSize(m.left() + m.right(), m.top() + m.bottom()));
     }
+    area->resize(size);
     if (!resizable) area->setFixedSize(size);
 }
 

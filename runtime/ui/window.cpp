@@ -243,6 +243,11 @@ void Window::buildMenus()
             connect(a, &QAction::hovered, this, [this, &item] { setStatusText(1, item.message); });
             connect(sub, &QMenu::aboutToHide, this, [this] { setStatusText(1, ""); queueMenuMessageCheck(); });
             for (auto& child : item.items) addItem(sub, child);
+            // The drop-down that arranges the document windows also lists them.
+            bool arranges = std::any_of(item.items.begin(), item.items.end(), [](const MenuItemDef& c) {
+                return c.action == "tile" || c.action == "cascade" || c.action == "arrange";
+            });
+            if (arranges) connect(sub, &QMenu::aboutToShow, this, [this, sub] { listDocumentWindows(sub); });
             return;
         }
         QAction* a;
@@ -260,6 +265,44 @@ void Window::buildMenus()
     };
     for (auto& m : def_.menuBar) addItem(nullptr, m);
     bar->installEventFilter(this);
+}
+
+// The open document windows, after a line at the end of the Window menu, in the order they were
+// opened: numbered, the first nine with their digit as hot letter, the active one checked. Choosing
+// one brings it forward (back from its icon if minimised), as clicking it would. These entries are
+// the runtime's own: they are no menu items of the definition, take no number and post no event.
+void Window::listDocumentWindows(QMenu* menu)
+{
+    for (auto& a : windowList)
+        delete a.data();  // leaves the menu as it goes
+    windowList.clear();
+    if (!mdi_) return;
+    std::vector<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        if (sub->isHidden()) continue;
+        for (Window* w : AllWindows())
+            if (w->topWidget() == sub && w->isShown() && !w->isClosed()) { shown.push_back(sub); break; }
+    }
+    if (shown.empty()) return;
+    windowList.push_back(menu->addSeparator());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        QPointer<QMdiSubWindow> sub = shown[i];
+        QString number = QString::number(i + 1);
+        QString title = sub->windowTitle().replace(QLatin1Char('&'), QLatin1String("&&"));
+        QAction* a = menu->addAction((i < 9 ? QLatin1Char('&') + number : number) + QLatin1Char(' ') + title);
+        // Only the active one shows a mark; the others show none, not an empty box.
+        bool active = sub == mdi_->activeSubWindow();
+        a->setCheckable(active);
+        a->setChecked(active);
+        // No message of its own: section 1 must not keep the item highlighted before.
+        connect(a, &QAction::hovered, this, [this] { setStatusText(1, ""); });
+        connect(a, &QAction::triggered, this, [this, sub] {
+            if (!sub || !mdi_) return;
+            if (sub->isMinimized()) sub->showNormal();
+            mdi_->setActiveSubWindow(sub);
+        });
+        windowList.push_back(a);
+    }
 }
 
 // Section 1 shows the highlighted menu item's message and nothing once no item is highlighted:

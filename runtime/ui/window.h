@@ -29,6 +29,7 @@ class QAction;
 class QLabel;
 class QMainWindow;
 class QMdiArea;
+class QMenu;
 class QWidget;
 class QButtonGroup;
 class QScrollArea;
@@ -287,6 +288,9 @@ private:
     void buildControl(Control& c);
     void buildMenus();
     void queueMenuMessageCheck();
+    // The Window menu ends in the list of open document windows, renewed each time it drops down.
+    void listDocumentWindows(QMenu* menu);
+    std::vector<QPointer<QAction>> windowList;
     QSize defaultClientSize() const;  // pixels, for a window whose definition leaves its size open
     void centreForFirstShowing();     // on what it opens in
     QMargins decoration() const;      // the window manager's frame around a top-level window

@@ -20,6 +20,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
 #include <QPainter>
 #include <QDialog>
 #include <QTemporaryDir>
@@ -317,6 +320,108 @@ TEST_F(MainFrame, WindowMenuArrangesTheDocumentWindows)
         Position a = first.position(), b = second.position();
         return a.y == b.y && a.y > 0 && a.x != b.x;
     }, "the icons lined up along the bottom");
+    exitMain(ctx);
+}
+
+// Cascade gives the people browse its size hint, and the browse at once takes back its minimum
+// size: the whole of it must be painted again, not only the part the cascade had left.
+TEST_F(MainFrame, CascadeRepaintsAWindowThatTakesBackItsMinimumSize)
+{
+    namespace pv = ctl::PEOVIEW_BROWSEWINDOW;
+    shelltest::DataFolder data;
+    data.addPerson("LEE", "ANN");
+    int ctx = startMain();
+    frame_.menu(PEOVIEW);
+    auto browse = robot_.window(pv::Label);
+    robot_.waitFor([&] { return browse.rows(pv::LIST).size() == 1; }, "the person on the page");
+    const Position opened = browse.position();
+
+    frame_.menu(-22);  // Cascade
+    robot_.waitFor([&] { Position p = browse.position(); return p.x == 0 && p.y == 0; }, "the browse in the corner");
+    robot_.settle();
+    Position now = browse.position();
+    ASSERT_EQ(std::pair(now.width, now.height), std::pair(opened.width, opened.height)) << "the minimum size kept";
+
+    // The screen shows the frame's backing store: what was painted there must be what the
+    // browse's client area draws now.
+    QWidget* top = frame_.window()->topWidget();
+    QWidget* client = browse.window()->clientWidget();
+    QImage shown = top->screen()->grabWindow(top->winId()).toImage();
+    shown = shown.copy(QRect(client->mapTo(top, QPoint(0, 0)), client->size())).convertToFormat(QImage::Format_RGB32);
+    QImage drawn = client->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), drawn.size());
+    int stale = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            stale += shown.pixel(x, y) != drawn.pixel(x, y);
+    EXPECT_EQ(stale, 0) << "pixels of the browse's client area not painted again";
+    browse.close();
+    robot_.waitFor([&] { return !robot_.hasWindow(pv::Label); }, "the browse to close");
+    exitMain(ctx);
+}
+
+// The Window menu ends in the open document windows, numbered in the order they opened, the
+// active one checked; choosing one brings it forward, back from its icon when minimised.
+TEST_F(MainFrame, WindowMenuListsTheOpenDocumentWindows)
+{
+    namespace pv = ctl::PEOVIEW_BROWSEWINDOW;
+    shelltest::DataFolder data;
+    int ctx = startMain();
+    const auto numbered = frame_.window()->menuActions();
+    frame_.menu(PEOVIEW);
+    auto browse = robot_.window(pv::Label);
+    robot_.start(Document);
+    auto document = robot_.window("SHELLTEST$DOCUMENT");
+    QMdiArea* mdi = frame_.window()->mdiArea();
+    auto isActive = [&](const robot::WindowRef& w) {
+        return static_cast<QWidget*>(mdi->activeSubWindow()) == w.window()->topWidget();
+    };
+    robot_.waitFor([&] { return isActive(document); }, "the document window active");
+
+    // Opens the menu with Alt+W as a user does, and reads what follows the arranging items.
+    auto listed = [&] {
+        frame_.key(KeyAlt | 'W');
+        robot_.waitFor([&] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+                       "the Window menu");
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        std::vector<std::string> entries;
+        const QList<QAction*> actions = menu->actions();
+        EXPECT_EQ(actions.value(0) ? actions.value(0)->text().toStdString() : "", "T&ile");
+        for (int i = 3; i < actions.size(); ++i) {
+            QAction* a = actions[i];
+            entries.push_back(a->isSeparator() ? "-" : a->text().toStdString() + (a->isChecked() ? " (checked)" : ""));
+        }
+        return entries;
+    };
+    auto choose = [&](char digit) {
+        QWidget* menu = QApplication::activePopupWidget();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (digit - '0'), Qt::NoModifier, QString(QChar(digit)));
+        QCoreApplication::sendEvent(menu, &press);
+        robot_.waitFor([&] { return QApplication::activePopupWidget() == nullptr; }, "the menu to close");
+    };
+
+    EXPECT_EQ(listed(), (std::vector<std::string>{"-", "&1 Browse People", "&2 Document (checked)"}));
+    choose('1');
+    robot_.waitFor([&] { return isActive(browse); }, "the browse active");
+    EXPECT_EQ(frame_.status(1), "") << "the choice leaves no item's message behind";
+
+    EXPECT_EQ(listed(), (std::vector<std::string>{"-", "&1 Browse People (checked)", "&2 Document"}));
+    QApplication::activePopupWidget()->close();
+
+    document.minimize();
+    robot_.settle();
+    listed();
+    choose('2');
+    robot_.waitFor([&] { return isActive(document) && !document.window()->topWidget()->isMinimized(); },
+                   "the document window back from its icon");
+
+    browse.close();
+    robot_.waitFor([&] { return !robot_.hasWindow(pv::Label); }, "the browse to close");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"-", "&1 Document (checked)"}));
+    QApplication::activePopupWidget()->close();
+    EXPECT_EQ(frame_.window()->menuActions(), numbered) << "the listed windows are no numbered menu items";
+    document.close();
+    robot_.waitFor([&] { return !robot_.hasWindow("SHELLTEST$DOCUMENT"); }, "the document window to close");
     exitMain(ctx);
 }
 
