@@ -210,6 +210,10 @@ void Window::buildFrame()
     // which may be a caller disabled while it waits.
     mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     mdi_->setBackground(QColor(0x80, 0x80, 0x80));
+    // A document window larger than the frame (the viewer in a frame of its first-start size)
+    // stays reachable: the document area scrolls, as desktop document areas do.
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mw->setCentralWidget(mdi_);
     top_ = mw;
     buildMenus();

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QScrollBar>
 #include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -450,6 +451,26 @@ TEST_F(MainFrame, HotLettersOfTheActiveWindowComeBeforeTheMenus)
     QApplication::activePopupWidget()->close();
     browse.close();
     robot_.waitFor([&] { return !robot_.hasWindow(pv::Label); }, "the browse to close");
+    exitMain(ctx);
+}
+
+// A document window larger than the frame's document area (the viewer, 344 units wide, in the
+// frame's designed 310) can be reached: the area scrolls.
+TEST_F(MainFrame, TheDocumentAreaScrollsToAWindowLargerThanIt)
+{
+    int ctx = startMain();
+    QMdiArea* area = AppFrame()->mdiArea();
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    frame_.menu(-6);  // Demo Guide: no sample file in this folder, so a message first
+    robot_.messageBox().answer(ButtonOK);
+    auto viewer = robot_.window("VIEWTEXTFILE$VIEWWINDOW");
+    robot_.waitFor([&] { return area->horizontalScrollBar()->isVisible(); }, "the document area's scroll bar");
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    QWidget* sub = viewer.window()->topWidget();
+    QRect shown = QRect(sub->mapTo(area->viewport(), QPoint(0, 0)), sub->size());
+    EXPECT_LE(shown.right(), area->viewport()->width()) << "the window's right edge in view once scrolled";
+    viewer.close();
+    robot_.waitFor([&] { return !robot_.hasWindow("VIEWTEXTFILE$VIEWWINDOW"); }, "the viewer to close");
     exitMain(ctx);
 }
 

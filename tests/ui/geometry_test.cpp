@@ -239,7 +239,9 @@ TEST(DocumentWindowPlace, ACentredWindowLargerThanTheFrameKeepsItsTitleBarInIt)
         auto w = robot.window("CENTRED$WINDOW");
         robot.settle();
         QWidget* top = w.window()->topWidget();
-        QRect area = top->parentWidget()->rect();
+        // The document area as a whole: a window taller or wider than it brings in its scroll
+        // bars, which narrow the viewport after the window was centred.
+        QRect area(QPoint(0, 0), top->parentWidget()->parentWidget()->contentsRect().size());
         QRect shown = top->geometry();
         EXPECT_GE(shown.top(), 0);
         EXPECT_GE(shown.left(), 0);
