@@ -149,27 +149,12 @@ void AbandonOrphanTransaction()
 // running; the files named keep their state across it.
 class Operation {
 public:
-    explicit Operation(std::vector<File*> files)
+    explicit Operation(const std::vector<File*>& files) { enter(files.data(), files.size()); }
+    explicit Operation(File& f)
     {
-        const int me = CurrentContextId();
-        if (g_stepOwner == me && g_stepDepth > 0) {  // an operation made inside another one
-            ++g_stepDepth;
-            return;
-        }
-        AbandonOrphanTransaction();
-        if (OthersHoldTheTurn(me)) {
-            KeptAcrossWait keep(files);
-            while (OthersHoldTheTurn(me)) {
-                YieldWhileWaiting();
-                AbandonOrphanTransaction();
-            }
-        }
-        assert(g_stepOwner < 0 && g_stepDepth == 0);
-        g_stepOwner = me;
-        g_stepDepth = 1;
-        g_stepFiles = std::move(files);
+        File* one = &f;
+        enter(&one, 1);
     }
-    explicit Operation(File& f) : Operation(std::vector<File*>{&f}) {}
     ~Operation()
     {
         assert(g_stepOwner == CurrentContextId() && g_stepDepth > 0);
@@ -181,6 +166,28 @@ public:
     }
     Operation(const Operation&) = delete;
     Operation& operator=(const Operation&) = delete;
+
+private:
+    void enter(File* const* files, std::size_t n)
+    {
+        const int me = CurrentContextId();
+        if (g_stepOwner == me && g_stepDepth > 0) {  // an operation made inside another one
+            ++g_stepDepth;
+            return;
+        }
+        AbandonOrphanTransaction();
+        if (OthersHoldTheTurn(me)) {
+            KeptAcrossWait keep(std::vector<File*>(files, files + n));
+            while (OthersHoldTheTurn(me)) {
+                YieldWhileWaiting();
+                AbandonOrphanTransaction();
+            }
+        }
+        assert(g_stepOwner < 0 && g_stepDepth == 0);
+        g_stepOwner = me;
+        g_stepDepth = 1;
+        g_stepFiles.assign(files, files + n);  // keeps its capacity: no allocation per call
+    }
 };
 
 // Work held for the current event ends when the context waits again.
