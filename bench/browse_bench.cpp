@@ -6,6 +6,7 @@
 // overhead); raw_us is the raw time per step. Each iteration is the work of one event.
 //
 //   bench_browse_bench [--benchmark_filter=...]   data is generated once under ./bench-data/
+#include "bench/people_files.h"
 #include "browse/peoview.h"
 #include "data/data_files.h"
 #include "runtime/core/context.h"
@@ -26,71 +27,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kRows = 20;
 
-std::string NameFor(std::mt19937& rng)
-{
-    static const char* syl[] = {"ka", "lo", "mi", "ne", "ro", "sa", "tu", "vi", "ba", "de", "fo", "gu", "ha", "jo", "we", "ye"};
-    std::string s;
-    int parts = 2 + static_cast<int>(rng() % 3);
-    for (int i = 0; i < parts; ++i) s += syl[rng() % 16];
-    s[0] = static_cast<char>(s[0] - 32);
-    return s;
-}
-
-sqlite3* OpenRaw(const char* path)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_busy_timeout(db, 5000);
-    return db;
-}
-
-// ./bench-data/browse-<n>/PEOPLE.db, made once: random names, so a name key value is nearly unique.
-void Generate(int n)
-{
-    namespace fs = std::filesystem;
-    fs::path dir = fs::path("bench-data") / ("browse-" + std::to_string(n));
-    fs::create_directories(dir);
-    fs::current_path(dir);
-    if (fs::exists("PEOPLE.db")) return;
-    std::fprintf(stderr, "generating %d people...\n", n);
-    zrt::FileCreate(PEOPLE);
-    sqlite3* db = OpenRaw("PEOPLE.db");
-    sqlite3_exec(db, "PRAGMA synchronous = OFF; BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* ins = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO PEOPLE (ROLSYSID, LASTNAME, FIRSTNAME, COMPANY, POSITION, PBKSYSID) "
-                           "VALUES (?1, ?2, ?3, ?4, 'Clerk', 0)", -1, &ins, nullptr);
-    std::mt19937 rng(7);
-    for (int id = 1; id <= n; ++id) {
-        std::string last = NameFor(rng), first = NameFor(rng), company = NameFor(rng) + " Ltd";
-        sqlite3_bind_int(ins, 1, id);
-        sqlite3_bind_text(ins, 2, last.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(ins, 3, first.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(ins, 4, company.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(ins);
-        sqlite3_reset(ins);
-    }
-    sqlite3_finalize(ins);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
-
-struct Dataset {
-    int n = 0;
-    sqlite3* raw = nullptr;
-    std::filesystem::path home = std::filesystem::current_path();
-    void use(int size)
-    {
-        if (n == size) return;
-        if (raw) sqlite3_close(raw);
-        zrt::CloseFile(PEOPLE);
-        std::filesystem::current_path(home);
-        Generate(size);
-        zrt::FileOpen(PEOPLE);
-        raw = OpenRaw("PEOPLE.db");
-        n = size;
-    }
-};
-Dataset g_data;
+// ./bench-data/browse-<n>/PEOPLE.db: random names, so a name key value is nearly unique.
+benchdata::Dataset g_data{[](int n) {
+    return benchdata::PeopleRecipe{"browse-" + std::to_string(n), 7,
+                                   [](std::mt19937& rng, int) -> std::pair<std::string, std::string> {
+                                       std::string last = benchdata::NameFor(rng);
+                                       return {last, benchdata::NameFor(rng)};
+                                   },
+                                   "Clerk"};
+}};
 
 // The list of a browse window, without the window: 20 rows, a highlight.
 class HeadlessList : public PageList {

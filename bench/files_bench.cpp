@@ -6,6 +6,7 @@
 // the raw statements doing the same reads or writes (1.0 = no overhead).
 //
 //   bench_files_bench [--benchmark_filter=...]   data is generated once under ./bench-data/
+#include "bench/people_files.h"
 #include "data/data_files.h"
 #include "runtime/core/context.h"
 #include "runtime/files/sqlite_driver.h"
@@ -22,82 +23,26 @@
 
 namespace {
 
+// Names from 14 syllables, as the files were first made.
+std::string NameFor(std::mt19937& rng) { return benchdata::NameFor(rng, 14); }
+using benchdata::OpenRaw;
+
 using Clock = std::chrono::steady_clock;
 constexpr int kPage = 20;
 constexpr int kSmithsWanted = 50000;
 
 int SmithsIn(int n) { return std::min(kSmithsWanted, n / 2); }
 
-std::string NameFor(std::mt19937& rng)
-{
-    static const char* syl[] = {"ka", "lo", "mi", "ne", "ro", "sa", "tu", "vi", "ba", "de", "fo", "gu", "ha", "jo"};
-    std::string s;
-    int parts = 2 + static_cast<int>(rng() % 3);
-    for (int i = 0; i < parts; ++i) s += syl[rng() % 14];
-    s[0] = static_cast<char>(s[0] - 32);
-    return s;
-}
-
-sqlite3* OpenRaw(const std::string& path)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-    return db;
-}
-
-// Makes ./bench-data/<n>/PEOPLE.db once: the SMITH JOHN run first (ids 1..smiths), then others.
-void Generate(int n)
-{
-    namespace fs = std::filesystem;
-    fs::create_directories(fs::path("bench-data") / std::to_string(n));
-    fs::current_path(fs::path("bench-data") / std::to_string(n));
-    if (!fs::exists("PEOPLE.db")) {
-        std::fprintf(stderr, "generating %d people...\n", n);
-        zrt::FileCreate(PEOPLE);
-        sqlite3* db = OpenRaw("PEOPLE.db");
-        sqlite3_exec(db, "PRAGMA synchronous = OFF; BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* ins = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO PEOPLE (ROLSYSID, LASTNAME, FIRSTNAME, COMPANY, POSITION, PBKSYSID) "
-                               "VALUES (?1, ?2, ?3, ?4, '', 0)", -1, &ins, nullptr);
-        std::mt19937 rng(42);
-        for (int id = 1; id <= n; ++id) {
-            bool smith = id <= SmithsIn(n);
-            std::string last = smith ? "SMITH" : NameFor(rng), first = smith ? "JOHN" : NameFor(rng);
-            std::string company = NameFor(rng) + " Ltd";
-            sqlite3_bind_int(ins, 1, id);
-            sqlite3_bind_text(ins, 2, last.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(ins, 3, first.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(ins, 4, company.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(ins);
-            sqlite3_reset(ins);
-        }
-        sqlite3_finalize(ins);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
-}
-
-// Every benchmark works on the file of its size: PEOPLE (file API) and `raw` on the same file.
-struct Dataset {
-    int n = 0;
-    sqlite3* raw = nullptr;
-    std::filesystem::path home = std::filesystem::current_path();
-
-    void use(int size)
-    {
-        if (n == size) return;
-        if (raw) sqlite3_close(raw);
-        zrt::CloseFile(PEOPLE);
-        std::filesystem::current_path(home);
-        Generate(size);
-        zrt::FileOpen(PEOPLE);
-        raw = OpenRaw("PEOPLE.db");
-        n = size;
-    }
-};
-Dataset g_data;
+// ./bench-data/<n>/PEOPLE.db: the SMITH JOHN run first (ids 1..smiths), then random names.
+benchdata::Dataset g_data{[](int n) {
+    return benchdata::PeopleRecipe{std::to_string(n), 42,
+                                   [n](std::mt19937& rng, int id) -> std::pair<std::string, std::string> {
+                                       if (id <= SmithsIn(n)) return {"SMITH", "JOHN"};
+                                       std::string last = NameFor(rng);
+                                       return {last, NameFor(rng)};
+                                   },
+                                   "", 14};
+}};
 
 sqlite3_stmt* Prepare(const char* sql)
 {

@@ -6,6 +6,7 @@
 //   peak_rss_MiB    the process's peak resident memory during the run, above what it used before
 //   pages           page files the run made
 // Run each size in its own process for a clean peak: --benchmark_filter=RolodexReport/10000
+#include "bench/people_files.h"
 #include "data/records.h"
 #include "program/globals.h"
 #include "program/procedures.h"
@@ -40,24 +41,7 @@ void resetPeak()
     clear << "5";
 }
 
-struct Folder {
-    Folder()
-    {
-        std::string tmpl = (fs::temp_directory_path() / "zelmo-bench-XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-        old = fs::current_path();
-        fs::current_path(path);
-        fs::create_directories(path / "config");
-        ::setenv("XDG_CONFIG_HOME", (path / "config").c_str(), 1);
-    }
-    ~Folder()
-    {
-        fs::current_path(old);
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path, old;
-};
+using Folder = benchdata::TempFolder;
 
 void seed(int people)
 {

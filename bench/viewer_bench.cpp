@@ -17,6 +17,7 @@
 //
 // Run each in its own process for a clean peak: --benchmark_filter=ViewerLoad/5263158
 // The files go into a private temporary folder and are removed afterwards.
+#include "bench/people_files.h"
 #include "program/globals.h"
 #include "program/procedures.h"
 #include "runtime/robot/robot.h"
@@ -59,24 +60,7 @@ double msSince(Steady::time_point start)
     return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
 }
 
-struct Folder {
-    Folder()
-    {
-        std::string tmpl = (fs::temp_directory_path() / "zelmo-bench-XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-        old = fs::current_path();
-        fs::current_path(path);
-        fs::create_directories(path / "config");
-        ::setenv("XDG_CONFIG_HOME", (path / "config").c_str(), 1);
-    }
-    ~Folder()
-    {
-        fs::current_path(old);
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path, old;
-};
+using Folder = benchdata::TempFolder;
 
 // LONG.TXT: `lines` lines of `width` bytes each, the line end included ("0000001 short line\n"
 // and so on, padded with dots to the width).

@@ -60,16 +60,16 @@ std::string Describe(const Status& st)
     }
 }
 
-Store Parse(const std::string& spec)
+Store Parse(const std::string& named)
 {
     Store s;
-    if (spec.rfind("postgresql:", 0) == 0) {
+    if (named.rfind("postgresql:", 0) == 0) {
         s.postgres = true;
-        s.where = spec.substr(11);
+        s.where = named.substr(11);
         if (s.where.empty()) Fail("no connection after \"postgresql:\"");
         return s;
     }
-    s.where = spec.rfind("sqlite:", 0) == 0 ? spec.substr(7) : spec;
+    s.where = named.rfind("sqlite:", 0) == 0 ? named.substr(7) : named;
     if (s.where.empty()) Fail("no folder given for the SQLite store");
     std::error_code ec;
     if (!std::filesystem::is_directory(s.where, ec)) Fail("not a folder: " + s.where);

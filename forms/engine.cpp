@@ -14,28 +14,28 @@
 
 using namespace zrt;
 
-Form::Form(FormSpec spec, void* own, char* ownMemo)
-    : proc(spec.name), spec_(std::move(spec)), own_(static_cast<char*>(own)), ownMemo_(ownMemo)
+Form::Form(FormParameters params, void* own, char* ownMemo)
+    : proc(params.name), params_(std::move(params)), own_(static_cast<char*>(own)), ownMemo_(ownMemo)
 {
 }
 
 void Form::Load()
 {
-    File& f = *spec_.file;
+    File& f = *params_.file;
     std::memcpy(f.buffer, own_, f.recordSize);
     if (f.memo && ownMemo_) std::memcpy(f.memo, ownMemo_, f.memoSize);
 }
 
 void Form::Take()
 {
-    File& f = *spec_.file;
+    File& f = *params_.file;
     std::memcpy(own_, f.buffer, f.recordSize);
     if (f.memo && ownMemo_) std::memcpy(ownMemo_, f.memo, f.memoSize);
 }
 
 bool Form::Reclaim()
 {
-    RegetByPosition(*spec_.key, position_);
+    RegetByPosition(*params_.key, position_);
     bool found = LastError() == 0;
     Load();
     return found;
@@ -44,7 +44,7 @@ bool Form::Reclaim()
 bool Form::EditsMade() const
 {
     if (proc.OwnRequest != 1 && proc.OwnRequest != 2) return false;
-    const File& f = *spec_.file;
+    const File& f = *params_.file;
     if (std::memcmp(own_, snapshot.data(), f.recordSize) != 0) return true;
     return f.memo && ownMemo_ && std::memcmp(ownMemo_, memoSnapshot.data(), f.memoSize) != 0;
 }
@@ -59,15 +59,15 @@ bool Form::EditsMade() const
 // must not be asked to retry merely because another station is inserting at the same moment.
 bool Form::ReserveNextSysId()
 {
-    File& f = *spec_.file;
+    File& f = *params_.file;
     char* buffer = static_cast<char*>(f.buffer);
-    auto* id = reinterpret_cast<PackedLong*>(buffer + *spec_.numbered);
-    ClearOrphanedPlaceholders(f, *spec_.key, *spec_.numbered);
+    auto* id = reinterpret_cast<PackedLong*>(buffer + *params_.numbered);
+    ClearOrphanedPlaceholders(f, *params_.key, *params_.numbered);
     std::int32_t refused = 0;  // the number last refused or passed over: another station has it
     for (int attempts = 0;;) {
-        std::int32_t referenced = spec_.highestReferenced ? spec_.highestReferenced() : 0;
+        std::int32_t referenced = params_.highestReferenced ? params_.highestReferenced() : 0;
         std::memcpy(buffer, snapshot.data(), f.recordSize);
-        SetKeyOrder(*spec_.key);
+        SetKeyOrder(*params_.key);
         PreviousRecord(f);
         std::int32_t stored = LastError() ? 0 : static_cast<std::int32_t>(*id);
         std::int32_t candidate = std::max({stored, refused, referenced, HighestMarkedId(f)}) + 1;
@@ -83,7 +83,7 @@ bool Form::ReserveNextSysId()
         }
         AddRecord(f);
         if (LastError() == 0) {
-            position_ = KeyPosition(*spec_.key);
+            position_ = KeyPosition(*params_.key);
             placeholderAdded_ = true;
             Take();
             return true;
@@ -98,7 +98,7 @@ bool Form::ReserveNextSysId()
         }
         attempts = 0;
         refused = 0;
-        ClearOrphanedPlaceholders(f, *spec_.key, *spec_.numbered);
+        ClearOrphanedPlaceholders(f, *params_.key, *params_.numbered);
     }
 }
 
@@ -106,11 +106,11 @@ void Form::RemovePlaceholder()
 {
     if (!placeholderAdded_) return;
     placeholderAdded_ = false;
-    File& f = *spec_.file;
+    File& f = *params_.file;
     std::vector<char> kept(own_, own_ + f.recordSize);
     // A plain delete of the placeholder itself: what was added meanwhile for the new id (its
     // telephones, its notes) stays, as the user may still want it.
-    RegetByPosition(*spec_.key, position_);
+    RegetByPosition(*params_.key, position_);
     if (LastError() == 0) DeleteCurrent(f);
     std::memcpy(f.buffer, kept.data(), f.recordSize);
     placeholder_.reset();
@@ -123,7 +123,7 @@ void Form::DeleteRequest()
         proc.OwnResponse = 2;
         SetMouseCursor(CursorBusy);
         Reclaim();
-        int failed = spec_.deleteRecord();
+        int failed = params_.deleteRecord();
         SetMouseCursor(CursorNormal);
         if (!failed) {
             proc.OwnResponse = 1;
@@ -139,7 +139,7 @@ void Form::CloseHandling(int& loopBreak)
     if (EditsMade()) {
         switch (StandardMessage(33)) {
         case ButtonYes:
-            PostEvent(EventAccepted, spec_.ok);
+            PostEvent(EventAccepted, params_.ok);
             loopBreak = 1;
             return;
         case ButtonNo: break;
@@ -154,7 +154,7 @@ void Form::CloseHandling(int& loopBreak)
 
 void Form::SaveInsert(int& loopBreak)
 {
-    File& f = *spec_.file;
+    File& f = *params_.file;
     if (placeholderAdded_) {
         Reclaim();
         PutRecord(f);
@@ -163,7 +163,7 @@ void Form::SaveInsert(int& loopBreak)
         AddRecord(f);
     }
     if (LastError() == 0) {
-        position_ = KeyPosition(*spec_.key);
+        position_ = KeyPosition(*params_.key);
         proc.OwnResponse = 1;
         placeholderAdded_ = false;
         placeholder_.reset();  // saved: no longer a placeholder
@@ -174,7 +174,7 @@ void Form::SaveInsert(int& loopBreak)
     // Composed now, while the write's error is current: the key tests below replace it.
     auto insertError = ComposeStandardMessage(14);
     if (LastError() == ErrDuplicateKey) {
-        for (const UniqueKeyLabel& k : spec_.uniqueKeys) {
+        for (const UniqueKeyLabel& k : params_.uniqueKeys) {
             if (DuplicateKey(*k.key)) {
                 StandardMessage(24, k.label);
                 FocusFirst();
@@ -196,7 +196,7 @@ void Form::SaveChange()
         proc.OwnResponse = 2;
         SetMouseCursor(CursorBusy);
         Reclaim();
-        int failed = spec_.update(snapshot, memoSnapshot);
+        int failed = params_.update(snapshot, memoSnapshot);
         SetMouseCursor(CursorNormal);
         Take();  // after a detected change: the other station's version
         if (!failed) {
@@ -223,7 +223,7 @@ void Form::Save(int& loopBreak)
 
 void Form::Accepted(int field, int& loopBreak)
 {
-    if (field == spec_.ok) {
+    if (field == params_.ok) {
         if (validate && !validate()) {
             loopBreak = 1;
             return;
@@ -232,7 +232,7 @@ void Form::Accepted(int field, int& loopBreak)
             SelectControl(0);  // every entry through its picture, then EventCompleted
         else
             PostEvent(EventCompleted);
-    } else if (field == spec_.cancel) {
+    } else if (field == params_.cancel) {
         proc.OwnResponse = 2;
         PostEvent(EventCloseWindow);
     } else if (button) {
@@ -245,9 +245,9 @@ void Form::Accepted(int field, int& loopBreak)
 
 void Form::Run(const Bindings& bindings)
 {
-    File& f = *spec_.file;
+    File& f = *params_.file;
     WindowHandle caller = CurrentWindow();  // the browse that called the form (0: none)
-    proc.Window = OpenWindow(spec_.module, spec_.label, bindings);
+    proc.Window = OpenWindow(params_.module, params_.label, bindings);
     RunProcedure(proc, [&] {
         proc.EnterProtocol();
         // Before the files are given back: an insert the form did not save leaves no placeholder,
@@ -256,14 +256,14 @@ void Form::Run(const Bindings& bindings)
             if (proc.OwnResponse != 1) RemovePlaceholder();
             Load();
         });
-        for (File* used : spec_.files) UseDataFiles(proc, {used});
+        for (File* used : params_.files) UseDataFiles(proc, {used});
         snapshot.assign(static_cast<char*>(f.buffer), static_cast<char*>(f.buffer) + f.recordSize);
         if (f.memo) memoSnapshot.assign(f.memo, f.memo + f.memoSize);
-        position_ = KeyPosition(*spec_.key);
+        position_ = KeyPosition(*params_.key);
         Take();
 
         if (proc.OwnRequest == 1) {
-            if (spec_.numbered) {
+            if (params_.numbered) {
                 if (!ReserveNextSysId()) {
                     proc.OwnResponse = 2;
                     PostEvent(EventCloseWindow);
@@ -290,7 +290,7 @@ void Form::Run(const Bindings& bindings)
 
         proc.ShowWindow();
         if (prepare) prepare();
-        const char* title = proc.OwnRequest == 1 ? spec_.adding : proc.OwnRequest == 2 ? spec_.changing : "";
+        const char* title = proc.OwnRequest == 1 ? params_.adding : proc.OwnRequest == 2 ? params_.changing : "";
         SetProperty(0, PropText, title);
 
         while (EventLoopHead()) {

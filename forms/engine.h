@@ -2,7 +2,7 @@
 // The update form engine: every form inserts, changes or deletes one record of its file, called by
 // its browse with CallRequest 1, 2 or 3 and answering in CallResponse (1 completed, 2 cancelled).
 //
-// A form is a FormSpec (its file, window, titles, unique keys, routines) plus the hooks of what it
+// A form is a set of FormParameters (its file, window, titles, unique keys, routines) plus the hooks of what it
 // adds (PeoEdit's phone book and buttons, NtsEdit's stamp). The engine owns the entry protocol,
 // numbering, the delete confirmation, saving on EventCompleted only, the close dialogue and the
 // finish.
@@ -30,7 +30,7 @@ struct UniqueKeyLabel {
     const char* label;  // "System ID Key": standard message 24 names it
 };
 
-struct FormSpec {
+struct FormParameters {
     const char* name;    // the procedure: its INI section
     const char* module;  // its window definition
     const char* label;
@@ -57,7 +57,7 @@ class Form {
 public:
     // `own` / `ownMemo`: the form's copy of the record (and memo), bound to its controls; they are
     // filled from the buffer at entry.
-    Form(FormSpec spec, void* own, char* ownMemo = nullptr);
+    Form(FormParameters params, void* own, char* ownMemo = nullptr);
 
     // Hooks, all optional.
     std::function<void()> prime;    // insert priming of a form without numbering
@@ -77,13 +77,13 @@ public:
 
     void Load();  // the form's record into the file's buffer (and memo)
     void Take();  // the file's buffer into the form's record
-    void FocusFirst() { zrt::SelectControl(spec_.firstEntry); }
+    void FocusFirst() { zrt::SelectControl(params_.firstEntry); }
 
 private:
-    FormSpec spec_;
+    FormParameters params_;
     char* own_;
     char* ownMemo_;
-    std::string position_;  // of the form's record in spec.key, identity included
+    std::string position_;  // of the form's record in its key, identity included
     std::unique_ptr<PlaceholderMark> placeholder_;  // set while an unsaved placeholder exists
     bool placeholderAdded_ = false;
 

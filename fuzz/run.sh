@@ -16,18 +16,7 @@ targets=("$@")
 
 # What the targets need from Debian's packages, installed only when missing: the compiler and its
 # libFuzzer runtime, Qt and GraphicsMagick's headers for the picture target.
-packages=(clang-14 libclang-rt-14-dev qt6-base-dev libgraphicsmagick1-dev pkg-config)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "fuzz: installing ${missing[*]}"
-  if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+bash "$repo/scripts/setup.sh" clang-14 libclang-rt-14-dev qt6-base-dev libgraphicsmagick1-dev pkg-config
 
 core=$repo/runtime/core
 common=("$core/decimal.cpp" "$core/text.cpp" "$core/errors.cpp" "$core/context.cpp")

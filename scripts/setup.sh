@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need from Debian's packages, only when something is missing.
+# Given package names (as fuzz/run.sh gives its compiler), installs those instead.
 set -euo pipefail
 packages=(
   cmake g++ pkg-config
@@ -13,6 +14,7 @@ packages=(
   xvfb xauth
   poppler-utils
 )
+[ $# -gt 0 ] && packages=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

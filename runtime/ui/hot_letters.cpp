@@ -30,7 +30,6 @@ Window* DocumentWindowOf(const QWidget* w)
 // The control of `win` that answers to Alt+`key`: shown, enabled, its text's hot letter that key.
 Control* HotLetterControl(const Window& win, const QKeyEvent& k)
 {
-    if ((k.modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return nullptr;
     const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(k.key())));
     for (const auto& c : win.controlList()) {
         ControlKind kind = c->definition()->kind;
@@ -72,9 +71,11 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        // Every key of the program passes here: only Alt and a key go on to the window lookup.
+        if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return false;
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || w != QApplication::focusWidget()) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
         Window* win = DocumentWindowOf(w);
         Control* c = win ? HotLetterControl(*win, *k) : nullptr;
         if (!c) return false;

@@ -9,6 +9,7 @@
 #include "runtime/ui/window.h"
 #include "shell/procedures.h"
 #include "tests/files/station.h"
+#include "tests/forms/support.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -22,28 +23,7 @@ namespace {
 using namespace zrt;
 namespace peo = ctl::PEOEDIT_FORMWINDOW;
 
-// The rows of a query as the sqlite3 tool lists them, each row's columns joined by "|".
-std::vector<std::string> Rows(const std::string& file, const std::string& sql)
-{
-    std::vector<std::string> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return rows;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::string row;
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                if (i) row += "|";
-                const unsigned char* t = sqlite3_column_text(st, i);
-                row += t ? reinterpret_cast<const char*>(t) : "";
-            }
-            rows.push_back(row);
-        }
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return rows;
-}
+using formtest::Rows;  // the rows of a query as the sqlite3 tool lists them
 
 class Road : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #pragma once
 // Small window definitions built in code, and a generic event loop, for the UI runtime's tests.
+#include "runtime/core/queue.h"
 #include "runtime/robot/robot.h"
 #include "runtime/ui/definition.h"
 #include "runtime/ui/ui.h"
@@ -79,6 +80,33 @@ inline StructureDef TestFrame(int width, int height)
 inline void Loop(const std::function<int()>& handle)
 {
     while (EventLoopHead()) EventLoopTail(handle());
+}
+
+// A procedure showing a normal (not immediate) list of "Line 1" to "Line 30" in window VIEW$WINDOW,
+// 40 units high so only some rows fit, with the highlight on the first; counts the list's
+// new-selection events in `selections`.
+inline void ThirtyLineList(int& selections)
+{
+    struct Line {
+        zrt::FixedString<20> name;
+    };
+    zrt::Queue<Line> lines([](Line& r) { return zrt::Fields{zrt::Var(r.name)}; });
+    for (int i = 1; i <= 30; ++i) {
+        lines.buffer.name = "Line " + std::to_string(i);
+        zrt::QueueAdd(lines);
+    }
+    auto list = Ctl(zrt::ControlKind::List, "?LIST", 4, 4, 150, 40);
+    list.vscroll = true;
+    zrt::Frame frame;
+    frame.run([&] {
+        zrt::OpenWindow(Win("VIEW$WINDOW", {list}), {{"?LIST", zrt::Var(lines)}});
+        zrt::ActivateWindow();
+        zrt::SelectControl(1, 1);
+        Loop([&] {
+            if (zrt::CurrentEvent() == zrt::EventNewSelection) ++selections;
+            return 0;
+        });
+    });
 }
 
 }  // namespace uitest

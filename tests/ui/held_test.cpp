@@ -15,10 +15,6 @@ using namespace uitest;
 
 namespace {
 
-struct Row {
-    FixedString<20> name;
-};
-
 // Rows shown whole in the list's viewport.
 std::vector<int> WholeRowsShown(ListBox* list)
 {
@@ -37,25 +33,7 @@ TEST(HeldBehaviour, DownOnTheLastVisibleRowScrollsANormalList)
 {
     robot::Robot robot;
     int selections = 0;
-    robot.start([&] {
-        Queue<Row> lines([](Row& r) { return Fields{Var(r.name)}; });
-        for (int i = 1; i <= 30; ++i) {
-            lines.buffer.name = "Line " + std::to_string(i);
-            QueueAdd(lines);
-        }
-        auto list = Ctl(ControlKind::List, "?LIST", 4, 4, 150, 40);
-        list.vscroll = true;
-        Frame frame;
-        frame.run([&] {
-            OpenWindow(Win("VIEW$WINDOW", {list}), {{"?LIST", Var(lines)}});
-            ActivateWindow();
-            SelectControl(1, 1);
-            Loop([&] {
-                if (CurrentEvent() == EventNewSelection) ++selections;
-                return 0;
-            });
-        });
-    });
+    robot.start([&] { ThirtyLineList(selections); });
     auto win = robot.window("VIEW$WINDOW");
     robot.settle();
     auto* list = qobject_cast<ListBox*>(win.control("?LIST")->widget());

@@ -167,25 +167,7 @@ TEST(NormalList, MovesItsOwnHighlightAndScrollsToKeepItShown)
 {
     robot::Robot robot;
     int selections = 0;
-    robot.start([&] {
-        Queue<Row> lines([](Row& r) { return Fields{Var(r.name)}; });
-        for (int i = 1; i <= 30; ++i) {
-            lines.buffer.name = "Line " + std::to_string(i);
-            QueueAdd(lines);
-        }
-        auto list = Ctl(ControlKind::List, "?LIST", 4, 4, 150, 40);
-        list.vscroll = true;
-        Frame frame;
-        frame.run([&] {
-            OpenWindow(Win("VIEW$WINDOW", {list}), {{"?LIST", Var(lines)}});
-            ActivateWindow();
-            SelectControl(1, 1);
-            Loop([&] {
-                if (CurrentEvent() == EventNewSelection) ++selections;
-                return 0;
-            });
-        });
-    });
+    robot.start([&] { ThirtyLineList(selections); });
     auto win = robot.window("VIEW$WINDOW");
     robot.settle();
     EXPECT_EQ(win.row("?LIST", 30), std::vector<std::string>({"Line 30"}));  // no format: the first field
